@@ -1,0 +1,2 @@
+// TEMPORARY: replaced by the player window.
+int main() { return 0; }

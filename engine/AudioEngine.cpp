@@ -1,0 +1,169 @@
+#include "engine/AudioEngine.h"
+
+namespace {
+constexpr int NameBufferLength = 200;
+}
+
+AudioEngine::AudioEngine(Reporter reportFn)
+    : report(std::move(reportFn))
+{
+    createSystem();
+    paused = false;
+    speakerMode = 2;
+}
+
+AudioEngine::AudioEngine(NoSystem) {}
+
+engine::Result AudioEngine::record(engine::Result result)
+{
+    lastResult = result;
+    return result;
+}
+
+void AudioEngine::reportResult(engine::Result result)
+{
+    checkResult(record(result));
+}
+
+void AudioEngine::checkResult(engine::Result result)
+{
+    if (result != engine::ResultOk && report)
+        report(engine::resultText(result));
+}
+
+void AudioEngine::createSystem()
+{
+    reportResult(engine::System::create(&system));
+    // The chosen layout and output hold for every new system; they must be set before init.
+    record(system.setSpeakerMode(speakerMode));
+    if (driver != 0)
+        record(system.setDriver(driver));
+    reportResult(system.init(1));
+    system.update();
+    for (int band = 0; band < 10; ++band)
+        record(system.getEqualiserUnit(band, &eqUnits[band]));
+}
+
+bool AudioEngine::openAndPlay(const char* path)
+{
+    release();
+    createSystem();
+    paused = false;
+    reportResult(system.createStream(path, &sound));
+    const engine::Result played = record(system.playSound(sound, paused, &channel));
+    checkResult(played);
+    return played == engine::ResultOk;
+}
+
+void AudioEngine::release()
+{
+    record(system.release());
+}
+
+void AudioEngine::togglePause()
+{
+    record(channel.getPaused(&paused));
+    paused = !paused;
+    record(channel.setPaused(paused));
+}
+
+std::uint32_t AudioEngine::getPosition()
+{
+    record(channel.getPosition(&position));
+    return position;
+}
+
+float AudioEngine::getWaveSample(int channelOffset)
+{
+    record(channel.getWaveData(&waveSample, 1, channelOffset));
+    return waveSample;
+}
+
+std::uint32_t AudioEngine::getLength()
+{
+    record(sound.getLength(&length));
+    return length;
+}
+
+int AudioEngine::getDefaultFrequency()
+{
+    record(sound.getDefaults(&frequency));
+    return static_cast<int>(frequency);
+}
+
+bool AudioEngine::seek(std::uint32_t target)
+{
+    reportResult(channel.setPosition(target));
+    return true;
+}
+
+bool AudioEngine::isPlaying()
+{
+    record(channel.isPlaying(&playing));
+    return playing;
+}
+
+bool AudioEngine::setVolume(float volume)
+{
+    record(channel.setVolume(volume));
+    return true;
+}
+
+bool AudioEngine::setMute(bool mute)
+{
+    record(channel.setMute(mute));
+    return true;
+}
+
+bool AudioEngine::setPan(float pan)
+{
+    record(channel.setPan(pan));
+    return true;
+}
+
+int AudioEngine::getDriverCount()
+{
+    reportResult(system.getNumDrivers(&driverCount));
+    return driverCount;
+}
+
+std::string AudioEngine::getDriverName(int index)
+{
+    char name[NameBufferLength] = {};
+    const engine::Result result = record(system.getDriverInfo(index, name, NameBufferLength));
+    checkResult(result);
+    return result == engine::ResultOk ? std::string(name) : std::string();
+}
+
+bool AudioEngine::setDriver(int index)
+{
+    const engine::Result result = record(system.setDriver(index));
+    if (result == engine::ResultOk)
+        driver = index;
+    checkResult(result);
+    return true;
+}
+
+bool AudioEngine::setSpeakerMode(int mode)
+{
+    release();
+    speakerMode = (mode >= 0 && mode <= 7) ? mode : 0;
+    return true;
+}
+
+bool AudioEngine::setEqualiserBand(int band, float centre, float width, float gain)
+{
+    const engine::EffectUnit unit = (band >= 0 && band < 10) ? eqUnits[band] : engine::EffectUnit{};
+    record(unit.setParameter(0, centre));
+    record(unit.setParameter(1, width));
+    record(unit.setParameter(2, gain));
+    return true;
+}
+
+bool AudioEngine::setEqualiserBypass(bool bypass)
+{
+    eqBypass = bypass;
+    for (const engine::EffectUnit& unit : eqUnits)
+        record(unit.setBypass(eqBypass));
+    return true;
+}

@@ -1,0 +1,102 @@
+// The audio engine library: systems, sounds, channels and effect units behind checked handles.
+// Every call returns a Result; only this library talks to GStreamer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using Result = int;
+
+// Codes with fixed meaning (their texts are part of what users see); our other codes live in 1..97.
+enum : Result {
+    ResultOk = 0,
+    ResultFileBad = 19,
+    ResultFileCouldNotSeek = 20,
+    ResultFileNotFound = 23,
+    ResultFormat = 25,
+    ResultInvalidHandle = 36,
+    ResultInvalidParam = 37,
+    ResultNetConnect = 52,
+    ResultNetUrl = 54,
+};
+
+// The English text of a result; "Unknown error." for codes without one.
+const char* resultText(Result result);
+
+// Frames count for a sound whose length cannot be known (an internet stream).
+constexpr std::uint32_t UnknownLength = 0xFFFFFFFFu;
+
+// Speaker layouts, by their position in the mixer's list.
+enum SpeakerMode { SpeakerDefault = 0, SpeakerMono, SpeakerStereo, SpeakerQuad, SpeakerSurround,
+                   Speaker5Point1, Speaker7Point1, SpeakerPrologic };
+
+// Handles are plain values checked against the library's table of live objects: a released or
+// never-made handle gives ResultInvalidHandle and does nothing else.
+class Sound {
+public:
+    Result getLength(std::uint32_t* frames) const;
+    Result getDefaults(float* frequency) const;
+    std::uint32_t id = 0;
+};
+
+class Channel {
+public:
+    Result getPaused(bool* paused) const;
+    Result setPaused(bool paused) const;
+    Result getPosition(std::uint32_t* frames) const;
+    Result setPosition(std::uint32_t frames) const;
+    // False before the first sound, after release or an error, and once the stream has ended.
+    Result isPlaying(bool* playing) const;
+    // Per output channel: the sample of greatest magnitude (sign kept) output since the last reading.
+    Result getWaveData(float* values, int count, int channelOffset) const;
+    Result setVolume(float volume) const;
+    Result setMute(bool mute) const;
+    Result setPan(float pan) const;
+    std::uint32_t id = 0;
+};
+
+class EffectUnit {
+public:
+    // Equaliser band: 0 centre in Hz, 1 width in octaves, 2 gain as a factor (1.0 flat).
+    Result setParameter(int index, float value) const;
+    Result setBypass(bool bypass) const;
+    std::uint32_t id = 0;
+};
+
+class System {
+public:
+    static Result create(System* system);
+    // Output settings take effect for streams created after them; setDriver also moves a playing channel.
+    Result setSpeakerMode(int mode) const;
+    Result init(int maxChannels) const;
+    Result update() const;
+    Result release() const;
+    // Synchronous: returns when the stream is ready to play or has failed (bounded wait for network).
+    Result createStream(const char* location, Sound* sound) const;
+    Result playSound(Sound sound, bool paused, Channel* channel) const;
+    Result getNumDrivers(int* count) const;
+    Result getDriverInfo(int index, char* name, int nameLength) const;
+    Result setDriver(int index) const;
+    // The ten equaliser units every system has, band 0..9.
+    Result getEqualiserUnit(int band, EffectUnit* unit) const;
+    std::uint32_t id = 0;
+};
+
+// Called repeatedly while createStream waits (the application keeps its windows painting there).
+void setWaitHook(std::function<void()> hook);
+
+// Test seam: route every new stream's output into memory instead of a device.
+struct CapturedAudio {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;   // interleaved, as it would have been heard
+};
+void setCaptureOutput(bool enabled);
+// What the capture output received since the last call (and clears it).
+CapturedAudio takeCapturedAudio();
+
+} // namespace engine
