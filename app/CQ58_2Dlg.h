@@ -1,0 +1,95 @@
+// The player window: transport buttons, the current location, elapsed seconds and level meters,
+// refreshed by a 33 ms tick that also moves the playlist on when a track ends.
+#pragma once
+
+#include "settings/SettingsStore.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <string>
+
+class AudioEngine;
+class Playlist;
+class Mixer;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+
+class CQ58_2Dlg : public QDialog {
+    Q_OBJECT
+public:
+    // The engine is used, not owned. settingsPath is fixed here for the whole run.
+    CQ58_2Dlg(AudioEngine& engine, std::string settingsPath = "settings.xml", QWidget* parent = nullptr);
+    ~CQ58_2Dlg() override;
+
+    // Start-up sequence: companion windows, stored positions, default location, the tick.
+    void OnInitDialog();
+
+    void startTrack();
+
+    // Forwarding operations: the mixer reaches the engine only through these.
+    void stop();
+    void togglePause();
+    int getLength();
+    int getDefaultFrequency();
+    void seek(int samples);
+    void setVolume(float volume);
+    void setMute(bool mute);
+    void setPan(float pan);
+    int getDriverCount();
+    std::string getDriverName(int index);
+    void setDriver(int index);
+    void setSpeakerMode(int mode);
+    void setEqualiserBand(int band, float centre, float width, float gain);
+    void setEqualiserBypass(bool bypass);
+
+    // Handlers, public so that tests drive the window the way its controls do.
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnPrevious();
+    void OnNext();
+    void OnShowPlaylist();
+    void OnShowMixer();
+    void OnTimer();
+    void OnSeekReleased();
+    void OnClose();
+
+    double elapsedSeconds = 0;
+    float lengthDisplay = 0;
+    int levelLeft = 0;
+    int levelRight = 0;
+    int lengthSamples = 0;
+    double positionSamples = 0;
+    bool isPlaying = false;
+    bool trackStarted = false;
+    int frequency = 0;
+    QIcon icon;
+    Playlist* playlist = nullptr;
+    Mixer* mixer = nullptr;
+    SettingsStore settings;
+    std::string location;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls();
+    void restoreWindowPositions();
+    void saveWindowPositions();
+    void updateDisplays();
+
+    AudioEngine& engine;
+    std::string settingsPath;
+    QProgressBar* levelBarLeft = nullptr;
+    QProgressBar* levelBarRight = nullptr;
+    QSlider* seekSlider = nullptr;
+    QLineEdit* locationEdit = nullptr;
+    QLineEdit* elapsedEdit = nullptr;
+    QLineEdit* lengthEdit = nullptr;
+    int tickTimer = 0;
+};
