@@ -1,0 +1,8 @@
+// Whether a window placed with its frame's top-left corner at a point could still be dragged:
+// some part of its title bar must lie on a screen.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+bool titleBarOnScreen(QPoint topLeft, QSize frameSize);

@@ -1,2 +1,0 @@
-// TEMPORARY: replaced by the playlist work.
-namespace playlist_placeholder { int unused = 0; }
