@@ -27,6 +27,8 @@ public:
     void OnInitDialog();
 
     void startTrack();
+    // The mixer's volume, mute, pan and equaliser onto a freshly started channel.
+    void applyMixerState();
 
     // Forwarding operations: the mixer reaches the engine only through these.
     void stop();
@@ -73,6 +75,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

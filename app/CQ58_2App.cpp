@@ -1,0 +1,15 @@
+#include "app/CQ58_2App.h"
+
+#include "app/CQ58_2Dlg.h"
+
+#include <QDir>
+#include <QFile>
+
+bool CQ58_2App::InitInstance(AudioEngine& engine)
+{
+    // The settings file is fixed now, in the folder the program started in, for the whole run.
+    CQ58_2Dlg dlg(engine, QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("settings.xml"))).toStdString());
+    dlg.OnInitDialog();
+    dlg.exec();
+    return false;
+}

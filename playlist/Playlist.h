@@ -1,0 +1,62 @@
+// The playlist window: numbered entries in a two-column list, the buttons that edit it and the
+// three check boxes that choose the play mode.
+#pragma once
+
+#include "playlist/TrackOrder.h"
+
+#include <QDialog>
+#include <string>
+
+class CQ58_2Dlg;
+class CFileDropListCtrl;
+class QCheckBox;
+
+class Playlist : public QDialog {
+    Q_OBJECT
+public:
+    explicit Playlist(CQ58_2Dlg* parent);
+
+    int create();
+    // Appends pendingLocation as a new numbered last row.
+    void addEntry();
+    void next();
+    void previous();
+    // Makes entry `index` the main window's location and starts it.
+    void handOver(int index);
+    PlayMode playMode() const;
+
+    // Handlers, public so that tests drive the window as its controls do.
+    void OnAdd();
+    void OnRemove();
+    void OnClear();
+    void OnDirectory();
+    void OnBrowse();
+    void OnHide();
+    void OnListDoubleClick();
+    void OnShuffle();
+    void OnRepeat();
+    void OnRepeatAll();
+
+    // pendingLocation + addEntry in one step.
+    void appendLocation(const std::string& location);
+    // Appends every playable entry of a folder, as "Directory" does.
+    void importFolder(const std::string& folder);
+
+    std::string pendingLocation;
+    CQ58_2Dlg* parent;
+    int dialogId = 130;
+    int entryCount = 0;
+    TrackOrder order;        // holds currentIndex
+    CFileDropListCtrl* list = nullptr;
+    QCheckBox* shuffleCheck = nullptr;
+    QCheckBox* repeatCheck = nullptr;
+    QCheckBox* repeatAllCheck = nullptr;
+
+public slots:
+    // Enter and Esc never end this window.
+    void accept() override {}
+    void reject() override {}
+
+private:
+    void buildControls();
+};

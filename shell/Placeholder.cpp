@@ -1,2 +1,0 @@
-// TEMPORARY: replaced by the shell work.
-namespace shell_placeholder { int unused = 0; }

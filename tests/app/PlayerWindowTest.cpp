@@ -1,0 +1,201 @@
+#include "app/CQ58_2Dlg.h"
+#include "app/DialogUnits.h"
+#include "mixer/Mixer.h"
+#include "playlist/Playlist.h"
+#include "tests/support/FakeEngine.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class PlayerWindow : public ::testing::Test {
+protected:
+    PlayerWindow() : window(engine, (dir.path() + "/settings.xml").toStdString()) { window.OnInitDialog(); }
+
+    QString text(int id) const { return dlgItem<QLineEdit>(&window, id)->text(); }
+    bool enabled(int id) const { return dlgItem(&window, id)->isEnabled(); }
+    void addEntries(std::initializer_list<const char*> locations)
+    {
+        for (const char* location : locations)
+            window.playlist->appendLocation(location);
+    }
+    long countCalls(const std::string& prefix) const
+    {
+        return std::count_if(engine.calls.begin(), engine.calls.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
+
+    QTemporaryDir dir;
+    FakeEngine engine;
+    CQ58_2Dlg window;
+};
+
+TEST_F(PlayerWindow, StartsOnTheDefaultStationWithThePlaylistShown)
+{
+    EXPECT_EQ(window.windowTitle(), "Vellumtrope");
+    EXPECT_EQ(window.location, VT_DEFAULT_LOCATION);
+    EXPECT_EQ(text(1017), VT_DEFAULT_LOCATION);
+    EXPECT_EQ(text(1018), "0");
+    EXPECT_FALSE(window.trackStarted);
+    EXPECT_FALSE(window.playlist->isHidden());
+    EXPECT_FALSE(enabled(1015));                      // the playlist is already shown
+    EXPECT_TRUE(enabled(1020));                       // the mixer starts hidden, its button usable
+    EXPECT_TRUE(window.mixer->isHidden());
+    EXPECT_FALSE(enabled(1021));
+    EXPECT_FALSE(enabled(1036));
+    for (int hidden : {1016, 1019, 1035})
+        EXPECT_TRUE(dlgItem(&window, hidden)->isHidden()) << hidden;
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());   // fixed size
+    EXPECT_TRUE(engine.calls.empty());                        // nothing plays by itself
+}
+
+TEST_F(PlayerWindow, PlayOpensTheLocationAndAppliesTheMixer)
+{
+    engine.frequency = 22050;
+    engine.length = 4410000;
+    dlgItem<QPushButton>(&window, 1010)->click();
+    ASSERT_EQ(engine.opened, std::vector<std::string>{VT_DEFAULT_LOCATION});
+    EXPECT_TRUE(window.trackStarted);
+    EXPECT_EQ(window.frequency, 22050);
+    EXPECT_EQ(window.lengthSamples, 4410000);
+    const std::vector<std::string> firstSteps(engine.calls.begin() + 1, engine.calls.begin() + 4);
+    EXPECT_EQ(firstSteps, (std::vector<std::string>{"setVolume 1", "setMute 0", "setPan 0"}));
+}
+
+TEST_F(PlayerWindow, FailedOpenKeepsThePreviousTrackFiguresAndNeverAdvances)
+{
+    engine.frequency = 48000;
+    engine.length = 1000;
+    window.startTrack();
+    engine.openSucceeds = false;
+    engine.frequency = 8000;
+    engine.length = 5;
+    addEntries({"a", "b"});
+    window.location = "missing.mp3";
+    window.startTrack();
+    EXPECT_FALSE(window.trackStarted);
+    EXPECT_EQ(window.frequency, 48000);
+    EXPECT_EQ(window.lengthSamples, 1000);
+    window.OnTimer();
+    EXPECT_EQ(engine.opened.size(), 2u);              // the tick started nothing
+}
+
+TEST_F(PlayerWindow, TickShowsLevelsSecondsAndSeekBar)
+{
+    engine.length = 4410000;
+    window.startTrack();
+    engine.wave[0] = -0.3712f;
+    engine.wave[1] = 1.5f;
+    engine.position = 3675000;
+    engine.playing = true;
+    window.OnTimer();
+    EXPECT_EQ(window.levelLeft, 37);
+    EXPECT_EQ(dlgItem<QProgressBar>(&window, 1030)->value(), 37);
+    EXPECT_EQ(dlgItem<QProgressBar>(&window, 1031)->value(), 100);   // beyond full scale: a full bar
+    EXPECT_EQ(text(1018), "83");
+    EXPECT_EQ(text(1019), "4.41e+06");
+    EXPECT_EQ(dlgItem<QSlider>(&window, 1016)->value(), 833);
+}
+
+TEST_F(PlayerWindow, StreamOfUnknownLengthNeitherMovesNorSeeks)
+{
+    engine.length = 0xFFFFFFFFu;
+    window.startTrack();
+    EXPECT_EQ(window.lengthSamples, -1);
+    engine.position = 441000;
+    engine.playing = true;
+    window.OnTimer();
+    EXPECT_EQ(dlgItem<QSlider>(&window, 1016)->value(), 0);
+    EXPECT_EQ(text(1019), "-1");
+    EXPECT_EQ(text(1018), "10");
+    window.OnSeekReleased();
+    EXPECT_EQ(countCalls("seek"), 0);
+}
+
+TEST_F(PlayerWindow, SeekReleaseTurnsThousandthsIntoSamples)
+{
+    const struct { std::uint32_t length; int slider; const char* call; } cases[] = {
+        {4410000, 500, "seek 2205000"}, {999, 700, "seek 0"}, {4410999, 1000, "seek 4410000"},
+    };
+    for (const auto& c : cases) {
+        engine.length = c.length;
+        window.startTrack();
+        dlgItem<QSlider>(&window, 1016)->setValue(c.slider);
+        window.OnSeekReleased();
+        EXPECT_EQ(engine.calls.back(), c.call);
+    }
+}
+
+TEST_F(PlayerWindow, EndOfTrackAdvancesExactlyOnce)
+{
+    addEntries({"a", "b", "c"});
+    window.playlist->handOver(0);
+    engine.playing = false;                           // "a" has ended
+    window.OnTimer();
+    EXPECT_EQ(engine.opened, (std::vector<std::string>{"a", "b"}));
+    engine.playing = true;
+    window.OnTimer();
+    window.OnTimer();
+    EXPECT_EQ(engine.opened.size(), 2u);
+}
+
+TEST_F(PlayerWindow, StopAndTheEndOfThePlaylistStopAdvancing)
+{
+    addEntries({"a"});
+    window.playlist->handOver(0);
+    dlgItem<QPushButton>(&window, 1012)->click();
+    EXPECT_FALSE(window.trackStarted);
+    EXPECT_EQ(engine.calls.back(), "release");
+    window.OnTimer();
+    EXPECT_EQ(engine.opened.size(), 1u);
+
+    window.playlist->handOver(0);
+    window.OnTimer();                                 // ended; nothing follows "a"
+    EXPECT_FALSE(window.trackStarted);
+    window.OnTimer();
+    EXPECT_EQ(engine.opened.size(), 2u);
+}
+
+TEST_F(PlayerWindow, PauseIsForwardedAndIsNotAnEnd)
+{
+    addEntries({"a", "b"});
+    window.playlist->handOver(0);
+    engine.playing = true;                            // a paused channel still counts as playing
+    dlgItem<QPushButton>(&window, 1011)->click();
+    window.OnTimer();
+    EXPECT_EQ(countCalls("togglePause"), 1);
+    EXPECT_EQ(engine.opened.size(), 1u);
+}
+
+TEST_F(PlayerWindow, NextAndPreviousButtonsFollowThePlaylist)
+{
+    addEntries({"a", "b"});
+    dlgItem<QPushButton>(&window, 1014)->click();
+    dlgItem<QPushButton>(&window, 1013)->click();
+    dlgItem<QPushButton>(&window, 1013)->click();    // nothing before the first
+    EXPECT_EQ(engine.opened, (std::vector<std::string>{"b", "a"}));
+    EXPECT_FALSE(window.trackStarted);
+}
+
+TEST_F(PlayerWindow, PlaylistAndMixerButtonsAreUsableExactlyWhileTheirWindowIsHidden)
+{
+    dlgItem<QPushButton>(window.playlist, 1005)->click();
+    EXPECT_TRUE(window.playlist->isHidden());
+    EXPECT_TRUE(enabled(1015));
+    dlgItem<QPushButton>(&window, 1015)->click();
+    EXPECT_FALSE(window.playlist->isHidden());
+    EXPECT_FALSE(enabled(1015));
+
+    dlgItem<QPushButton>(&window, 1020)->click();
+    EXPECT_FALSE(window.mixer->isHidden());
+    EXPECT_FALSE(enabled(1020));
+}
+
+} // namespace
