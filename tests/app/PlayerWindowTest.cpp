@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +183,16 @@ TEST_F(PlayerWindow, NextAndPreviousButtonsFollowThePlaylist)
     dlgItem<QPushButton>(&window, 1013)->click();    // nothing before the first
     EXPECT_EQ(engine.opened, (std::vector<std::string>{"b", "a"}));
     EXPECT_FALSE(window.trackStarted);
+}
+
+TEST_F(PlayerWindow, EnterOnAPushButtonPressesIt)
+{
+    window.show();
+    QWidget* play = dlgItem(&window, 1010);
+    play->setFocus();
+    QTest::keyClick(play, Qt::Key_Return);
+    EXPECT_EQ(engine.opened.size(), 1u);
+    EXPECT_FALSE(window.isHidden());
 }
 
 TEST_F(PlayerWindow, PlaylistAndMixerButtonsAreUsableExactlyWhileTheirWindowIsHidden)

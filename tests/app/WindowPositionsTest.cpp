@@ -1,0 +1,127 @@
+#include "app/CQ58_2Dlg.h"
+#include "playlist/Playlist.h"
+#include "settings/SettingsStore.h"
+#include "tests/support/FakeEngine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class WindowPositions : public ::testing::Test {
+protected:
+    std::string settingsPath() const { return (dir.path() + "/settings.xml").toStdString(); }
+
+    void storeRecords(const std::vector<WindowSettings>& records)
+    {
+        SettingsStore store;
+        store.name = "xmlfile";
+        store.windows = records;
+        store.save(settingsPath());
+    }
+    std::unique_ptr<CQ58_2Dlg> startWindow()
+    {
+        auto window = std::make_unique<CQ58_2Dlg>(engine, settingsPath());
+        window->OnInitDialog();
+        window->show();
+        return window;
+    }
+
+    QTemporaryDir dir;
+    FakeEngine engine;
+};
+
+TEST_F(WindowPositions, CloseWritesBothWindowsWithTheirOuterRectangles)
+{
+    auto window = startWindow();
+    window->playlist->move(300, 200);
+    window->close();
+
+    SettingsStore written;
+    written.load(settingsPath());
+    EXPECT_EQ(written.name, "xmlfile");
+    EXPECT_EQ(written.messages, (std::map<std::string, std::string>{{"vellumtrope", "setting file"}}));
+    ASSERT_EQ(written.windows.size(), 2u);
+    const QWidget* windows[] = {window.get(), window->playlist};
+    const char* names[] = {"Vellumtrope", "Playlist"};
+    for (int i = 0; i < 2; ++i) {
+        const QRect frame = windows[i]->frameGeometry();
+        const WindowSettings& record = written.windows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(record.name, names[i]);
+        EXPECT_EQ(QRect(record.x, record.y, record.w, record.h), frame) << names[i];
+    }
+    EXPECT_EQ(written.windows[1].x, 300);
+}
+
+TEST_F(WindowPositions, HiddenPlaylistIsSavedToo)
+{
+    auto window = startWindow();
+    window->playlist->OnHide();
+    window->close();
+    SettingsStore written;
+    written.load(settingsPath());
+    ASSERT_EQ(written.windows.size(), 2u);
+    EXPECT_EQ(written.windows[1].name, "Playlist");
+}
+
+TEST_F(WindowPositions, EscAndEnterEndTheWindowWithoutWritingSettings)
+{
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        storeRecords({{5, 6, 7, 8, "Old"}});
+        const std::string before = readFile(settingsPath());
+        auto window = startWindow();
+        QWidget* locationEdit = window->findChild<QWidget*>(QStringLiteral("1017"));
+        locationEdit->setFocus();
+        QTest::keyClick(locationEdit, key);
+        EXPECT_TRUE(window->isHidden()) << key;
+        EXPECT_EQ(readFile(settingsPath()), before) << key;
+    }
+}
+
+TEST_F(WindowPositions, StartRestoresPositionsButNotSizes)
+{
+    storeRecords({{120, 80, 999, 999, "Vellumtrope"}, {300, 200, 5, 5, "Playlist"},
+                  {10, 10, 1, 1, "Other"}, {310, 220, 5, 5, "Playlist"}});
+    CQ58_2Dlg fresh(engine, (dir.path() + "/none.xml").toStdString());
+    fresh.OnInitDialog();
+    auto window = startWindow();
+    EXPECT_EQ(window->pos(), QPoint(120, 80));
+    EXPECT_EQ(window->playlist->pos(), QPoint(310, 220));            // the later record wins
+    EXPECT_EQ(window->size(), fresh.size());
+    EXPECT_EQ(window->playlist->size(), fresh.playlist->size());
+}
+
+TEST_F(WindowPositions, NamesMustMatchExactlyAndTitleBarsStayReachable)
+{
+    CQ58_2Dlg fresh(engine, (dir.path() + "/none.xml").toStdString());
+    fresh.OnInitDialog();
+    storeRecords({{150, 90, 1, 1, "vellumtrope"}, {-5000, -5000, 1, 1, "Playlist"}, {5000, 40, 1, 1, "Playlist"}});
+    auto window = startWindow();
+    EXPECT_EQ(window->pos(), fresh.pos());
+    EXPECT_EQ(window->playlist->pos(), fresh.playlist->pos());
+}
+
+TEST_F(WindowPositions, UnreadableSettingsLeaveTemplatePositions)
+{
+    CQ58_2Dlg fresh(engine, (dir.path() + "/none.xml").toStdString());
+    fresh.OnInitDialog();
+    std::ofstream(settingsPath()) << "<xmlfile><Windows><Window name=\"Playlist\" x=";
+    auto window = startWindow();
+    EXPECT_EQ(window->playlist->pos(), fresh.playlist->pos());
+}
+
+} // namespace
