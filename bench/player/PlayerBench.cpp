@@ -1,0 +1,69 @@
+// Costs of the player window: one display tick while a sound plays, and appending many typed
+// locations to the playlist (each append also fits both columns to their widest cell).
+#include "app/CQ58_2Dlg.h"
+#include "app/MessageBox.h"
+#include "engine/AudioEngine.h"
+#include "playlist/Playlist.h"
+#include "tests/support/FakeEngine.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_TickWhilePlaying(benchmark::State& state)
+{
+    engine::setCaptureOutput(true);
+    AudioEngine audio([](const std::string&) {});
+    CQ58_2Dlg window(audio, "/nonexistent/settings.xml");
+    window.OnInitDialog();
+    window.location = VT_FIXTURE_DIR "/tone440.mp3";
+    window.startTrack();
+    const double cpuBefore = cpuSeconds();
+    for (auto _ : state) {
+        window.OnTimer();
+        if (!window.trackStarted)   // keep a sound playing for the whole run
+            window.startTrack();
+    }
+    state.counters["cpu_us_per_tick"] = (cpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations());
+    engine::setCaptureOutput(false);
+}
+BENCHMARK(BM_TickWhilePlaying)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_AppendTypedLocations(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    FakeEngine fake;
+    CQ58_2Dlg window(fake, "/nonexistent/settings.xml");
+    window.OnInitDialog();
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            window.playlist->appendLocation("http://127.0.0.1:9000/stream-" + std::to_string(i) + ".mp3");
+    }
+    state.counters["us_per_append"] = benchmark::Counter(static_cast<double>(count),
+                                                          benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
+}
+// One iteration each: every run starts from an empty playlist.
+BENCHMARK(BM_AppendTypedLocations)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
