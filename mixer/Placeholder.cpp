@@ -1,2 +1,0 @@
-// TEMPORARY: replaced by the mixer work.
-namespace mixer_placeholder { int unused = 0; }
