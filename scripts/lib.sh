@@ -1,0 +1,30 @@
+# Shared by the scripts in this folder: the repository root and pid-file handling.
+# Sourced, not run.
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+
+# pid_running FILE: true when FILE names a process that still runs.
+pid_running() {
+    [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null
+}
+
+# stop_pid FILE: ends the process named in FILE (TERM, then KILL after 3 s) and removes FILE.
+stop_pid() {
+    if pid_running "$1"; then
+        pid=$(cat "$1")
+        kill "$pid" 2>/dev/null || true
+        i=0
+        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$1"
+}
+
+# wait_until TENTHS COMMAND...: polls COMMAND every 0.1 s; false when it never succeeded.
+wait_until() {
+    tries=$1; shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1; tries=$((tries - 1))
+    done
+    return 1
+}
