@@ -2,9 +2,16 @@
 # Sourced, not run.
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 
+# alive PID: true while the process runs (a zombie that no one has reaped yet has ended).
+alive() {
+    case $(ps -o stat= -p "$1" 2>/dev/null) in
+    "" | Z*) return 1 ;;
+    esac
+}
+
 # pid_running FILE: true when FILE names a process that still runs.
 pid_running() {
-    [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null
+    [ -f "$1" ] && alive "$(cat "$1")"
 }
 
 # stop_pid FILE: ends the process named in FILE (TERM, then KILL after 3 s) and removes FILE.
@@ -12,12 +19,11 @@ stop_pid() {
     if pid_running "$1"; then
         pid=$(cat "$1")
         kill "$pid" 2>/dev/null || true
-        i=0
-        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-        kill -9 "$pid" 2>/dev/null || true
+        wait_until 30 dead "$pid" || kill -9 "$pid" 2>/dev/null || true
     fi
     rm -f "$1"
 }
+dead() { ! alive "$1"; }
 
 # wait_until TENTHS COMMAND...: polls COMMAND every 0.1 s; false when it never succeeded.
 wait_until() {
