@@ -1,6 +1,7 @@
 # Shared by the scripts in this folder: the repository root and pid-file handling.
 # Sourced, not run.
-REPO=$(cd "$(dirname "$0")/.." && pwd)
+# Scripts outside scripts/ set REPO before sourcing this file.
+: "${REPO:=$(cd "$(dirname "$0")/.." && pwd)}"
 
 # alive PID: true while the process runs (a zombie that no one has reaped yet has ended).
 alive() {
@@ -33,4 +34,26 @@ wait_until() {
         sleep 0.1; tries=$((tries - 1))
     done
     return 1
+}
+
+# Services started by the calling script; stop_started_at_exit stops them again when it ends.
+STARTED=""
+stop_started() { for service in $STARTED; do "$REPO/scripts/$service.sh" stop || true; done; }
+stop_started_at_exit() {
+    trap stop_started EXIT
+    trap 'exit 130' INT TERM
+}
+
+# headless_sound: points this script's clients at the headless sound server, starting it if needed.
+headless_sound() {
+    eval "$("$REPO/scripts/sound-server.sh" env)"
+    pactl info >/dev/null 2>&1 || STARTED="$STARTED sound-server"
+    "$REPO/scripts/sound-server.sh" start
+}
+
+# demo_station: makes sure the demo station plays (source restarted if it had stopped).
+demo_station() {
+    curl -sf -m 1 -o /dev/null "http://127.0.0.1:${STATION_PORT:-9000}/status-json.xsl" \
+        || STARTED="$STARTED demo-station"
+    "$REPO/scripts/demo-station.sh" start
 }
