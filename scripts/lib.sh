@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shared by the scripts in this folder: the repository root and pid-file handling.
 # Sourced, not run.
 # Scripts outside scripts/ set REPO before sourcing this file.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck disable=SC2086,SC2116 # the package lists are split into words on purpose
 # Installs the Debian 12 packages the project needs, only those that are missing.
 # Usage: setup.sh [EXTRA_PACKAGE...]   (e.g. setup.sh mpv for the benchmarks)
 set -e
@@ -10,7 +11,6 @@ PACKAGES="g++ cmake pkg-config libgtest-dev googletest libbenchmark-dev qt6-base
   clang libclang-rt-14-dev"
 
 # One query for all: a second run takes about a second.
-# shellcheck disable=SC2086 # the lists are split into words on purpose
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' $PACKAGES "$@" 2>/dev/null \
     | awk '/ install ok installed$/ { print $1 }')
 missing=$(for p in $PACKAGES "$@"; do echo "$installed" | grep -qx "$p" || echo "$p"; done)
