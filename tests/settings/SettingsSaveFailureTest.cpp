@@ -117,7 +117,7 @@ TEST_F(SavingSettings, AKilledSaveNeverLeavesAPartialFile)
 
     std::mt19937 random(20240601);
     std::uniform_int_distribution<useconds_t> delay(500, 30000);
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 40; ++round) {
         const pid_t child = fork();
         if (child == 0) {
             for (;;) {
