@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QtMath>
 #include <QStyle>
 
 #include <algorithm>
@@ -55,12 +56,14 @@ CFileDropListCtrl::CFileDropListCtrl(QWidget* parent)
     setHorizontalScrollMode(ScrollPerPixel);
     setDragDropMode(DropOnly);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 
     // Uniform rows, no row header, and headings that do not sort: a plain report list.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setMinimumSectionSize(0);   // a column of "1" may be narrow
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
@@ -264,7 +267,9 @@ void CFileDropListCtrl::dropEvent(QDropEvent* event)
 
 int CFileDropListCtrl::textWidth(const std::string& text) const
 {
-    return text.empty() ? 0 : fontMetrics().horizontalAdvance(QFile::decodeName(QByteArray::fromStdString(text)));
+    // Rounded up as the item view rounds its own text layout, so the text is never elided.
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(text));
+    return text.empty() ? 0 : qCeil(QFontMetricsF(font()).horizontalAdvance(shown));
 }
 
 void CFileDropListCtrl::forgetWidths(int row)
