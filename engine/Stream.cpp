@@ -45,6 +45,10 @@ Stream::Stream(const Location& location, const OutputSettings& output, const Ban
     g_object_set(decoder, "uri", where.uri.c_str(), nullptr);
     gst_bin_add_many(GST_BIN(pipeline), decoder, chain.bin(), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Stream::onPadAdded), this);
+    // A clock that no sink owns, so moving the output to another device keeps the stream's time.
+    GstClock* clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+    gst_object_unref(clock);
     chooseSoundfontFor(pipeline);
 }
 
@@ -158,13 +162,6 @@ void Stream::handle(GstMessage* message)
         if (reconnectInFlight) {
             reconnectInFlight = false;
             reconnectsUsed = 0;
-        }
-        break;
-    case GST_MESSAGE_CLOCK_LOST:
-        // The clock went with a sink that was swapped out: pausing and resuming picks a new one.
-        if (started && !pausedFlag) {
-            gst_element_set_state(pipeline, GST_STATE_PAUSED);
-            gst_element_set_state(pipeline, GST_STATE_PLAYING);
         }
         break;
     default:
