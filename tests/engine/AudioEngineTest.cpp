@@ -90,6 +90,7 @@ TEST(AudioEngineOnTheLibrary, TheChosenOutputHoldsForTheNextTrack)
 {
     if (!soundServerRunning())
         GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
+    const ExclusiveUse exclusive(soundServerLock());
     ExtraSink second;
     ASSERT_TRUE(second.loaded());
     engine::setCaptureOutput(false);
@@ -105,11 +106,11 @@ TEST(AudioEngineOnTheLibrary, TheChosenOutputHoldsForTheNextTrack)
 
     MonitorRecording onSecond(std::string(ExtraSink::Name) + ".monitor");
     ASSERT_TRUE(audio.openAndPlay(fixture("tone440-20s.mp3").c_str()));
-    playFor(1500ms);
+    playFor(2s);
     audio.release();
     const std::vector<float> heard = onSecond.stop();
     EXPECT_TRUE(reported.texts.empty());
-    EXPECT_NEAR(frequency(middleOf(heard), 44100), 440.0, 3.0) << "the new track played on the chosen output";
+    EXPECT_NEAR(frequency(audibleMiddle(heard), 44100), 440.0, 3.0) << "the new track played on the chosen output";
 }
 
 } // namespace

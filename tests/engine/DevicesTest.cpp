@@ -37,6 +37,7 @@ TEST(Devices, TheToneIsHeardOnTheChosenSinkAndFollowsItWhenMoved)
 {
     if (!soundServerRunning())
         GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
+    const ExclusiveUse exclusive(soundServerLock());
     ExtraSink second;
     ASSERT_TRUE(second.loaded());
     engine::System probe = deviceSystem();
@@ -64,7 +65,7 @@ TEST(Devices, TheToneIsHeardOnTheChosenSinkAndFollowsItWhenMoved)
     const std::vector<float> heardOnSecond = onSecond.stop();
     system.release();
 
-    EXPECT_NEAR(frequency(middleOf(heardOnNull), 44100), 440.0, 3.0);
+    EXPECT_NEAR(frequency(audibleMiddle(heardOnNull), 44100), 440.0, 3.0);
     const std::vector<float> afterMove(heardOnSecond.end() - std::min<std::size_t>(heardOnSecond.size(), 44100),
                                        heardOnSecond.end());
     EXPECT_GT(rms(afterMove), 0.02);

@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -20,6 +22,35 @@ namespace enginetest {
 inline bool soundServerRunning()
 {
     return std::system("pactl info >/dev/null 2>&1") == 0;
+}
+
+// One test at a time on a shared service (CTest may run tests in parallel): an exclusive lock on a
+// file, held while the object lives. Children (such as a restarted station source) do not inherit it.
+class ExclusiveUse {
+public:
+    explicit ExclusiveUse(const std::string& lockFile)
+        : descriptor(open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644))
+    {
+        EXPECT_GE(descriptor, 0) << lockFile;
+        EXPECT_EQ(flock(descriptor, LOCK_EX), 0) << lockFile;
+    }
+    ~ExclusiveUse()
+    {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+private:
+    int descriptor;
+};
+
+// The sound server's sinks are shared by every test that plays or records on them.
+inline std::string soundServerLock()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return std::string(runtime ? runtime : "/tmp") + "/vellumtrope-engine-tests.lock";
 }
 
 // The output device index whose name is `name`, or -1.
@@ -77,6 +108,15 @@ private:
     std::string path;
     pid_t recorder = -1;
 };
+
+// The audible stretch of a recording (silence before and after cut off), middle half only.
+inline std::vector<float> audibleMiddle(const std::vector<float>& samples)
+{
+    const auto loud = [](float s) { return std::fabs(s) > 0.05f; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    return first < last ? middleOf({first, last}) : std::vector<float>{};
+}
 
 // A second null sink on the sound server for as long as the object lives.
 class ExtraSink {

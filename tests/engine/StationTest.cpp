@@ -1,6 +1,7 @@
 #include "SoundServerSupport.h"
 
 #include <csignal>
+#include <memory>
 
 using namespace enginetest;
 using namespace std::chrono_literals;
@@ -13,12 +14,16 @@ protected:
     {
         if (!stationRunning())
             GTEST_SKIP() << "the demo station is not running: scripts/demo-station.sh start";
+        // These tests stop the station's source: one at a time.
+        exclusive = std::make_unique<ExclusiveUse>(stationDir() + "/engine-tests.lock");
         system = captureSystem();
     }
     void TearDown() override
     {
+        if (!exclusive)
+            return;
         system.release();
-        restartSource();   // leave the station as it was found
+        restartSource();   // leave the station as it was found for the next one
     }
 
     static void restartSource()
@@ -42,6 +47,7 @@ protected:
         ASSERT_GT(rms(channelOf(engine::takeCapturedAudio(), 0)), 0.001) << "the station is heard";
     }
 
+    std::unique_ptr<ExclusiveUse> exclusive;
     engine::System system;
     engine::Sound sound;
     engine::Channel channel;
