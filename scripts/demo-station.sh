@@ -79,7 +79,12 @@ wait_for_mount() {
 start() {
     mkdir -p "$STATION_DIR"
     icecast_answers || start_icecast
-    [ -f "$PASSWORD_FILE" ] || fail "something else answers on port $STATION_PORT"
+    if [ ! -f "$PASSWORD_FILE" ]; then
+        # Another checkout's station serves the same address: use it while it plays.
+        mount_plays || fail "something else answers on port $STATION_PORT"
+        echo "demo station: using the one already running on port $STATION_PORT" >&2
+        return
+    fi
     if ! { pid_running "$SOURCE_PID" && mount_listed; }; then
         stop_pid "$SOURCE_PID"   # one that is still ending or was refused
         # A source that was just killed holds the mount for a moment; a new one would be refused.
