@@ -8,7 +8,7 @@
 namespace engine::detail {
 
 Result lookUpHost(const std::string& host, std::chrono::steady_clock::time_point deadline,
-                  const std::function<void()>& wait)
+                  const std::function<bool()>& wait)
 {
     if (host.empty())
         return ResultNetUrl;
@@ -29,8 +29,8 @@ Result lookUpHost(const std::string& host, std::chrono::steady_clock::time_point
     while (resolved.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         if (std::chrono::steady_clock::now() >= deadline)
             return ResultNetConnect;
-        if (wait)
-            wait();
+        if (!wait())
+            return ResultInvalidHandle;
     }
     return resolved.get() ? ResultOk : ResultNetUrl;
 }

@@ -11,8 +11,9 @@
 namespace engine::detail {
 
 // ResultOk when `host` resolves, ResultNetUrl when it cannot, ResultNetConnect when the deadline
-// passes first. Calls `wait` repeatedly meanwhile.
+// passes first. Calls `wait` repeatedly meanwhile; when it answers false, gives up with
+// ResultInvalidHandle.
 Result lookUpHost(const std::string& host, std::chrono::steady_clock::time_point deadline,
-                  const std::function<void()>& wait);
+                  const std::function<bool()>& wait);
 
 } // namespace engine::detail

@@ -55,8 +55,13 @@ OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& band
     levels.attach(levelsPad);
     gst_object_unref(levelsPad);
 
-    for (int band = 0; band < BandCount; ++band)
+    for (int band = 0; band < BandCount; ++band) {
+        // The element makes its first and last bands shelves; ours are all peaking bands.
+        GObject* object = gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(equaliser), band);
+        g_object_set(object, "type", 0, nullptr);
+        g_object_unref(object);
         setBand(band, bands[band]);
+    }
 }
 
 OutputChain::~OutputChain()

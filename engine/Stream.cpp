@@ -45,6 +45,10 @@ Stream::Stream(const Location& location, const OutputSettings& output, const Ban
     g_object_set(decoder, "uri", where.uri.c_str(), nullptr);
     gst_bin_add_many(GST_BIN(pipeline), decoder, chain.bin(), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Stream::onPadAdded), this);
+    // A clock that no sink owns, so moving the output to another device keeps the stream's time.
+    GstClock* clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+    gst_object_unref(clock);
     chooseSoundfontFor(pipeline);
 }
 
@@ -67,7 +71,7 @@ void Stream::onPadAdded(GstElement*, GstPad* pad, gpointer self)
     gst_object_unref(chainPad);
 }
 
-Result Stream::open(SteadyClock::time_point deadline, const std::function<void()>& wait)
+Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()>& wait)
 {
     if (where.network) {
         if (const Result looked = lookUpHost(where.host, deadline, wait); looked != ResultOk)
@@ -87,8 +91,8 @@ Result Stream::open(SteadyClock::time_point deadline, const std::function<void()
         if (GstMessage* message = gst_bus_timed_pop(bus, BusPollInterval)) {
             handle(message);
             gst_message_unref(message);
-        } else if (wait) {
-            wait();
+        } else if (!wait()) {
+            return ResultInvalidHandle;
         }
     }
     if (failure != ResultOk)
@@ -160,13 +164,6 @@ void Stream::handle(GstMessage* message)
             reconnectsUsed = 0;
         }
         break;
-    case GST_MESSAGE_CLOCK_LOST:
-        // The clock went with a sink that was swapped out: pausing and resuming picks a new one.
-        if (started && !pausedFlag) {
-            gst_element_set_state(pipeline, GST_STATE_PAUSED);
-            gst_element_set_state(pipeline, GST_STATE_PLAYING);
-        }
-        break;
     default:
         break;
     }
@@ -176,16 +173,18 @@ Result Stream::errorResult(GstMessage* message) const
 {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    Result result = where.network ? ResultNetConnect : ResultFileBad;
-    if (isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()))
-        result = ResultOutput;
-    else if (error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND)
-        result = ResultFileNotFound;
-    else if (error->domain == GST_STREAM_ERROR
-             || (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN))
-        result = ResultFormat;
+    const bool notFound = error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
     g_error_free(error);
-    return result;
+    GstObject* origin = GST_MESSAGE_SRC(message);
+    if (isWithin(origin, chain.sinkElement()))
+        return ResultOutput;
+    if (notFound)
+        return ResultFileNotFound;
+    // The reading end (file or HTTP) failing is a load or connection failure whatever its error
+    // says (a refused connection comes as a generic stream error); everything else failed to decode.
+    if (GST_IS_ELEMENT(origin) && GST_OBJECT_FLAG_IS_SET(origin, GST_ELEMENT_FLAG_SOURCE))
+        return where.network ? ResultNetConnect : ResultFileBad;
+    return ResultFormat;
 }
 
 void Stream::lost()

@@ -30,8 +30,9 @@ public:
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    // Builds and prerolls; returns when ready or failed, calling `wait` meanwhile.
-    Result open(SteadyClock::time_point deadline, const std::function<void()>& wait);
+    // Builds and prerolls; returns when ready or failed, calling `wait` meanwhile (which answers
+    // false to give up: the result is then ResultInvalidHandle).
+    Result open(SteadyClock::time_point deadline, const std::function<bool()>& wait);
 
     int rate() const { return sampleRate; }
     std::uint32_t length() const { return frames; }

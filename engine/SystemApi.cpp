@@ -117,10 +117,15 @@ Result System::createStream(const char* location, Sound* sound) const
             return ResultOutput;
         const OutputSettings output{sink, channelsFor(system.speakerMode), !captureEnabled()};
         auto stream = std::make_shared<Stream>(locate(location), output, system.bands);
-        // A copy: the hook may replace itself while it runs.
-        const std::function<void()> wait = waitHook();
+        // The hook may call back in, even release this system: the wait then ends.
+        const std::function<void()> hook = waitHook();   // a copy: the hook may replace itself
+        const auto wait = [&system, &hook] {
+            if (hook)
+                hook();
+            return !system.released;
+        };
         const Result opened = stream->open(std::chrono::steady_clock::now() + OpenTimeout, wait);
-        if (system.released)   // released by a call made from the wait hook
+        if (system.released)
             return ResultInvalidHandle;
         if (opened != ResultOk)
             return opened;

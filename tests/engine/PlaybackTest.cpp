@@ -60,3 +60,113 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
                          });
 
 } // namespace
+
+namespace {
+
+std::uint32_t positionOf(engine::Channel channel)
+{
+    std::uint32_t frames = 0;
+    EXPECT_EQ(channel.getPosition(&frames), engine::ResultOk);
+    return frames;
+}
+
+struct Playing {
+    engine::System system = captureSystem();
+    engine::Sound sound;
+    engine::Channel channel;
+
+    explicit Playing(const char* file, bool paused = false)
+    {
+        EXPECT_EQ(system.createStream(fixture(file).c_str(), &sound), engine::ResultOk);
+        EXPECT_EQ(system.playSound(sound, paused, &channel), engine::ResultOk);
+    }
+    ~Playing() { system.release(); }
+};
+
+constexpr double Rate = 44100.0;
+
+TEST(Playback, PositionFollowsPlayAndSeekInFrames)
+{
+    Playing track("tone440-20s.mp3");
+    playFor(500ms);
+    EXPECT_NEAR(positionOf(track.channel) / Rate, 0.5, 0.15);
+
+    ASSERT_EQ(track.channel.setPosition(441000), engine::ResultOk);
+    EXPECT_NEAR(positionOf(track.channel) / Rate, 10.0, 0.05);
+    playFor(300ms);
+    EXPECT_NEAR(positionOf(track.channel) / Rate, 10.3, 0.15);
+
+    std::uint32_t length = 0;
+    ASSERT_EQ(track.sound.getLength(&length), engine::ResultOk);
+    EXPECT_EQ(track.channel.setPosition(length + 1), engine::ResultInvalidParam);
+    EXPECT_TRUE(isPlaying(track.channel));
+}
+
+TEST(Playback, SeekWhilePausedMovesThePositionAndKeepsThePause)
+{
+    Playing track("tone440-20s.mp3", true);
+    ASSERT_EQ(track.channel.setPosition(5 * 44100), engine::ResultOk);
+    playFor(300ms);
+    EXPECT_NEAR(positionOf(track.channel) / Rate, 5.0, 0.05);
+    bool paused = false;
+    EXPECT_EQ(track.channel.getPaused(&paused), engine::ResultOk);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(isPlaying(track.channel));
+}
+
+TEST(Playback, PauseHoldsThePositionAndStillCountsAsPlaying)
+{
+    Playing track("tone440-20s.mp3");
+    playFor(300ms);
+    ASSERT_EQ(track.channel.setPaused(true), engine::ResultOk);
+    const std::uint32_t held = positionOf(track.channel);
+    engine::takeCapturedAudio();
+    playFor(400ms);
+    EXPECT_EQ(positionOf(track.channel), held);
+    EXPECT_TRUE(isPlaying(track.channel));
+    EXPECT_LT(engine::takeCapturedAudio().samples.size(), 0.1 * Rate * 2) << "little or nothing heard while paused";
+
+    ASSERT_EQ(track.channel.setPaused(false), engine::ResultOk);
+    playFor(400ms);
+    EXPECT_NEAR((positionOf(track.channel) - held) / Rate, 0.4, 0.15);
+}
+
+TEST(Playback, AChannelThatReachedTheEndIsNoLongerPlayingAndIsGone)
+{
+    Playing track("short.wav");
+    ASSERT_TRUE(waitForEnd(track.channel, 2s));
+    std::uint32_t frames = 0;
+    EXPECT_EQ(track.channel.getPosition(&frames), engine::ResultInvalidHandle);
+    // The sound stays and plays again from its beginning.
+    engine::Channel again;
+    ASSERT_EQ(track.system.playSound(track.sound, false, &again), engine::ResultOk);
+    EXPECT_NE(again.id, track.channel.id);
+    EXPECT_TRUE(waitForEnd(again, 2s));
+    EXPECT_NEAR(channelOf(engine::takeCapturedAudio(), 0).size(), 2 * 441.0, 100.0);
+}
+
+TEST(Playback, PlayingASoundAgainRestartsItOnANewChannel)
+{
+    Playing track("tone440-20s.mp3");
+    playFor(600ms);
+    engine::Channel restarted;
+    ASSERT_EQ(track.system.playSound(track.sound, false, &restarted), engine::ResultOk);
+    EXPECT_LT(positionOf(restarted) / Rate, 0.2);
+    EXPECT_FALSE(isPlaying(track.channel));
+    EXPECT_TRUE(isPlaying(restarted));
+}
+
+TEST(Playback, OneChannelSystemsStopTheOldSoundForTheNew)
+{
+    Playing first("tone440-20s.mp3");
+    engine::Sound second;
+    engine::Channel secondChannel;
+    ASSERT_EQ(first.system.createStream(fixture("tone1k.wav").c_str(), &second), engine::ResultOk);
+    ASSERT_EQ(first.system.playSound(second, false, &secondChannel), engine::ResultOk);
+    EXPECT_FALSE(isPlaying(first.channel));
+    engine::takeCapturedAudio();
+    playFor(500ms);
+    EXPECT_NEAR(frequency(channelOf(engine::takeCapturedAudio(), 0), 44100), 1000.0, 5.0) << "only the new sound heard";
+}
+
+} // namespace
