@@ -30,8 +30,9 @@ FolderBrowser::FolderBrowser(QWidget* owner)
     for (int column = 1; column < folders->columnCount(); ++column)
         tree->hideColumn(column);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { onCurrentChanged(current); });
+    // The selection, not the current item: a view makes its first item current (unselected) when
+    // it gains focus, and that is no choice of the user's.
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderBrowser::onSelectionChanged);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     okButton = buttons->button(QDialogButtonBox::Ok);
@@ -64,9 +65,10 @@ void FolderBrowser::setStatus(const std::string& text)
     status->setText(QFile::decodeName(QByteArray::fromStdString(text)));
 }
 
-void FolderBrowser::onCurrentChanged(const QModelIndex& current)
+void FolderBrowser::onSelectionChanged()
 {
-    const QString path = current.isValid() ? folders->filePath(current) : QString();
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    const QString path = selected.isEmpty() ? QString() : folders->filePath(selected.constFirst());
     okButton->setEnabled(!path.isEmpty() && QFileInfo(path).isDir());
     emit selectionChanged(QFile::encodeName(path).toStdString());
 }

@@ -24,7 +24,7 @@ signals:
     void selectionChanged(const std::string& path);
 
 private:
-    void onCurrentChanged(const QModelIndex& current);
+    void onSelectionChanged();
 
     QFileSystemModel* folders;
     QTreeView* tree;
