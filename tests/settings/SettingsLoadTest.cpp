@@ -103,7 +103,9 @@ TEST_P(SettingsLoad, GivesTheExpectedStore)
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return testName(info.param.label); });
 
-TEST_F(ScratchFolder, LoadingADirectoryLeavesTheStoreAsItWas)
+using LoadingSettings = ScratchFolder;
+
+TEST_F(LoadingSettings, ADirectoryInPlaceOfTheFileLeavesTheStoreAsItWas)
 {
     std::filesystem::create_directory(path());
     SettingsStore loaded = filledStore();
