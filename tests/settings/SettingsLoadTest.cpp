@@ -24,6 +24,8 @@ struct LoadCase {
     std::optional<SettingsStore> expected;    // nullopt: the store stays as it was
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.label; }
+
 SettingsStore store(std::string name, Messages messages, Windows windows)
 {
     SettingsStore result;
