@@ -17,6 +17,7 @@ seed() { printf '%b' "$2" > "$out/seeds/$1"; }
 seed example '<?xml version="1.0" ?>\n<xmlfile>\n    <!-- Settings for xmlfile -->\n    <Messages>\n        <vellumtrope>setting file</vellumtrope>\n    </Messages>\n    <Windows>\n        <Window name="Vellumtrope" x="412" y="260" w="334" h="162" />\n        <Window name="Playlist" x="752" y="98" w="349" h="540" />\n    </Windows>\n</xmlfile>\n'
 seed empty-sections '<?xml version="1.0" ?>\n<xmlfile>\n    <!-- Settings for xmlfile -->\n    <Messages />\n    <Windows />\n</xmlfile>\n'
 seed odd-values '<r>\r\n<Messages><a>  x &amp; &#x0A; y </a><b/><c><d>n</d></c></Messages>\r<Windows><Window name="q&quot;&lt;" x="12.7" y="abc" w="-8" h=" +5"/><Frame/></Windows></r>'
+seed cut-utf8 '<?xml version="1.0" encoding="UTF-8" ?><r><Windows><Window name="\0360'
 seed comment-first '<?xml version="1.0" encoding="UTF-8" ?><!DOCTYPE r><r><Messages><!-- c --><k>v</k></Messages><Windows><![CDATA[x]]><Window/></Windows></r>'
 
 cat > "$out/xml.dict" <<'DICT'
