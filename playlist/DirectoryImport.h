@@ -1,5 +1,10 @@
-// TEMPORARY stand-in until the real piece lands; delete then.
+// The entries of one folder that "Directory" appends: every entry whose lower-cased full path ends
+// in an audio extension, files and folders alike, without looking inside subfolders.
 #pragma once
+
 #include <string>
 #include <vector>
-inline std::vector<std::string> importableFiles(const std::string&) { return {}; }
+
+// Full paths, sorted by name ignoring case (ties by exact name) so numbered tracks arrive in
+// order. An unreadable folder gives nothing. The working directory is never touched.
+std::vector<std::string> importableFiles(const std::string& folder);

@@ -1,6 +1,11 @@
-// TEMPORARY stand-in until the real piece lands; delete then.
+// "Browse": one existing file chosen in the file-open dialog.
 #pragma once
+
 #include <optional>
 #include <string>
+
 class QWidget;
-inline std::optional<std::string> browseForAudioFile(QWidget*) { return std::nullopt; }
+
+// The chosen file's full path, or nothing when the dialog was cancelled.
+std::optional<std::string> browseForAudioFile(QWidget* parent);
+

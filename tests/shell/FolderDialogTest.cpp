@@ -1,0 +1,106 @@
+#include "shell/CFolderDialog.h"
+#include "tests/shell/TempTree.h"
+#include "tests/support/ModalDriver.h"
+
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(AbbreviatePath, KeepsThirtyFiveCharactersThenAddsDots)
+{
+    const std::string thirtyFive = "/home/user/Music/Some Album (2001)/";
+    ASSERT_EQ(thirtyFive.size(), 35u);
+    const struct {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"", ""},
+        {thirtyFive, thirtyFive},
+        {thirtyFive + "x", thirtyFive + "..."},
+        {thirtyFive + "xyz/and more", thirtyFive + "..."},
+        // 35 characters, two of them two bytes long: whole; one more character: cut before it.
+        {"/m\xC3\xBCsik/" + thirtyFive.substr(8) + "\xC3\xA9", "/m\xC3\xBCsik/" + thirtyFive.substr(8) + "\xC3\xA9"},
+        {"/m\xC3\xBCsik/" + thirtyFive.substr(7) + "\xC3\xA9", "/m\xC3\xBCsik/" + thirtyFive.substr(7) + "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFolderDialog::AbbreviatePath(c.path), c.shown) << c.path;
+}
+
+QString statusOf(QWidget* browser)
+{
+    return browser->findChild<QLabel*>(QStringLiteral("status"))->text();
+}
+
+QPushButton* buttonOf(QWidget* browser, QDialogButtonBox::StandardButton which)
+{
+    return browser->findChild<QDialogButtonBox*>()->button(which);
+}
+
+void selectInTree(QWidget* browser, const std::string& folder)
+{
+    auto* tree = browser->findChild<QTreeView*>();
+    auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+    tree->setCurrentIndex(folders->index(QString::fromStdString(folder)));
+}
+
+TEST(FolderChooser, OkGivesTheSelectedFolderAndCancelGivesCancel)
+{
+    TempTree tree;
+    tree.folder("start/next");
+    const std::string start = tree.path("start");
+    const std::string next = tree.path("start/next");
+    struct Ending {
+        const char* what;
+        QDialogButtonBox::StandardButton button;
+        bool moveFirst;
+        int result;
+        std::string selected;
+    };
+    const Ending endings[] = {
+        {"OK on the initial folder", QDialogButtonBox::Ok, false, CFolderDialog::IDOK, start},
+        {"OK after moving", QDialogButtonBox::Ok, true, CFolderDialog::IDOK, next},
+        {"Cancel", QDialogButtonBox::Cancel, false, CFolderDialog::IDCANCEL, start},
+        {"Cancel after moving", QDialogButtonBox::Cancel, true, CFolderDialog::IDCANCEL, next},
+    };
+    for (const Ending& ending : endings) {
+        CFolderDialog chooser(start, 0, nullptr);
+        whenModalOpens([&](QWidget* browser) {
+            EXPECT_EQ(browser->findChild<QLabel*>(QStringLiteral("title"))->text(), "Current Selection");
+            EXPECT_EQ(statusOf(browser).toStdString(), CFolderDialog::AbbreviatePath(start)) << ending.what;
+            if (ending.moveFirst) {
+                selectInTree(browser, next);
+                EXPECT_EQ(statusOf(browser).toStdString(), CFolderDialog::AbbreviatePath(next)) << ending.what;
+            }
+            buttonOf(browser, ending.button)->click();
+        });
+        EXPECT_EQ(chooser.DoModal(), ending.result) << ending.what;
+        EXPECT_EQ(chooser.GetSelectedFolder(), ending.selected) << ending.what;
+    }
+}
+
+TEST(FolderChooser, WithoutAFolderSelectedOkIsNotOffered)
+{
+    TempTree tree;
+    const std::string root = tree.path().substr(0, tree.path().size() - 1);   // without the closing slash
+    for (const std::string& initial : {std::string(), tree.path("does-not-exist")}) {
+        CFolderDialog chooser(initial, 0, nullptr);
+        whenModalOpens([&](QWidget* browser) {
+            EXPECT_EQ(statusOf(browser).toStdString(), CFolderDialog::AbbreviatePath(initial));
+            EXPECT_FALSE(buttonOf(browser, QDialogButtonBox::Ok)->isEnabled()) << initial;
+            selectInTree(browser, root);
+            EXPECT_TRUE(buttonOf(browser, QDialogButtonBox::Ok)->isEnabled()) << initial;
+            buttonOf(browser, QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(chooser.DoModal(), CFolderDialog::IDOK);
+        EXPECT_EQ(chooser.GetSelectedFolder(), root);
+    }
+}
+
+} // namespace
