@@ -18,12 +18,15 @@ struct ScratchFiles {
         if (!mkdtemp(pattern.data()))
             std::abort();
         folder = pattern;
+        input = (folder / "input.xml").string();
+        saved = (folder / "saved.xml").string();
     }
     ~ScratchFiles() { std::filesystem::remove_all(folder); }
 
     std::filesystem::path folder;
-    std::string input = (folder / "input.xml").string();
-    std::string saved = (folder / "saved.xml").string();
+    // Set in the constructor: they need the folder made first.
+    std::string input;
+    std::string saved;
 };
 
 } // namespace
