@@ -36,8 +36,8 @@ start_icecast() {
     wait_until 50 icecast_answers || fail "Icecast did not start (see $STATION_DIR/icecast.log)"
 }
 
-# shellcheck disable=SC2046,SC2086 # one word per synth argument
 # A few seconds of plucked arpeggios (C, Am, F, G) over soft low roots, with a little reverb.
+# shellcheck disable=SC2046,SC2086 # one word per synth argument
 make_clip() {
     arp="-9 -5 -2 3  -12 -9 -5 0  -16 -12 -9 -4  -14 -10 -7 -2"   # semitones from A4
     roots="-21 -24 -28 -26"
