@@ -55,7 +55,8 @@ public:
     Result setPosition(std::uint32_t frames) const;
     // False before the first sound, after release or an error, and once the stream has ended.
     Result isPlaying(bool* playing) const;
-    // Per output channel: the sample of greatest magnitude (sign kept) output since the last reading.
+    // Per output channel: the sample of greatest magnitude (sign kept) heard since that channel's
+    // last reading; `count` values for the channels from `channelOffset` on.
     Result getWaveData(float* values, int count, int channelOffset) const;
     Result setVolume(float volume) const;
     Result setMute(bool mute) const;

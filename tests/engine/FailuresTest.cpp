@@ -21,11 +21,27 @@ engine::Result openResult(const std::string& location)
     return result;
 }
 
-std::string emptyFile()
+std::string writeFile(const std::string& name, const std::string& bytes)
 {
-    const std::string path = testing::TempDir() + "empty.mp3";
-    std::ofstream(path).close();
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+std::string firstHalfOf(const std::string& name)
+{
+    std::ifstream whole(fixture(name), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(whole), {}};
+    return writeFile("half-" + name, bytes.substr(0, bytes.size() / 2));
+}
+
+std::string noise()
+{
+    std::string bytes(20000, '\0');
+    unsigned state = 1;
+    for (char& byte : bytes)
+        byte = char((state = state * 214013u + 2531011u) >> 16);
+    return bytes;
 }
 
 TEST(OpenFailures, EachEndsInItsResult)
@@ -41,7 +57,9 @@ TEST(OpenFailures, EachEndsInItsResult)
         {"", engine::ResultFileNotFound},
         {"foo://bar/x.mp3", engine::ResultFileNotFound},
         {fixture("notaudio.mp3"), engine::ResultFormat},
-        {emptyFile(), engine::ResultFormat},
+        {writeFile("empty.mp3", ""), engine::ResultFormat},
+        {writeFile("noise.wav", noise()), engine::ResultFormat},
+        {writeFile("header-only.wav", "RIFF\x24\0\0\0WAVEfmt "), engine::ResultFormat},
         {VT_FIXTURE_DIR, engine::ResultFileBad},
         {"http://no-such-host.invalid/x.mp3", engine::ResultNetUrl},
         {"http://127.0.0.1:1/x.mp3", engine::ResultNetConnect},
@@ -50,6 +68,22 @@ TEST(OpenFailures, EachEndsInItsResult)
     };
     for (const auto& row : table)
         EXPECT_EQ(openResult(row.location), row.expected) << row.location;
+}
+
+TEST(OpenFailures, TruncatedFilesPlayWhatTheyHoldAndEnd)
+{
+    for (const char* name : {"tone440.mp3", "tone440.flac", "tone440.wav", "tone440.wma"}) {
+        engine::System system = captureSystem();
+        engine::Sound sound;
+        engine::Channel channel;
+        ASSERT_EQ(system.createStream(firstHalfOf(name).c_str(), &sound), engine::ResultOk) << name;
+        ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk) << name;
+        EXPECT_TRUE(waitForEnd(channel, 4s)) << name;
+        EXPECT_GT(channelOf(engine::takeCapturedAudio(), 0).size(), 44100u / 2) << name;
+        system.release();
+    }
+    // Half of this small Ogg file holds no complete audio packet.
+    EXPECT_EQ(openResult(firstHalfOf("tone440.ogg")), engine::ResultFormat);
 }
 
 TEST(OpenFailures, RelativePathsOpenAgainstTheWorkingFolder)
