@@ -22,6 +22,10 @@ enum : Result {
     ResultInvalidParam = 37,
     ResultNetConnect = 52,
     ResultNetUrl = 54,
+    // Ours.
+    ResultNotInitialised = 1,       // a stream was asked of a system before init
+    ResultAlreadyInitialised = 2,   // an output setting or init after init
+    ResultOutput = 3,               // the output device refused the stream
 };
 
 // The English text of a result; "Unknown error." for codes without one.

@@ -1,12 +1,79 @@
-// TEMPORARY stand-in until the real piece lands; delete then.
+// The mixer window: volume, mute, pan, speaker layout, output device and the ten-band equaliser.
+// It holds what outlasts a track and reaches the engine only through the main window.
 #pragma once
+
 #include <QDialog>
+#include <array>
+#include <vector>
+
 class CQ58_2Dlg;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class ReleaseSlider;
+
 class Mixer : public QDialog {
+    Q_OBJECT
 public:
-    explicit Mixer(CQ58_2Dlg* p);
-    int create() { return 1; }
-    void applyEqualiser() {}
-    void applyEqualiserSwitch() {}
-    float volume = 1.0f; int mute = 0; float pan = 0.0f;
+    static constexpr int BandCount = 10;
+
+    explicit Mixer(CQ58_2Dlg* parent);
+
+    // Sets the initial state of every control; the window stays hidden. Returns 1.
+    int create();
+    void centrePan();
+    // Reads the boxes and sends all ten bands; moves the band trackbars to the gains read.
+    void applyEqualiser();
+    void onBandReleased(int band);
+    void restoreEqualiserDefaults();
+    // Bypasses the ten bands while "EQ Enabled" is clear.
+    void applyEqualiserSwitch();
+
+    // Handlers, public so that tests drive the window as its controls do.
+    void OnVolumeReleased();
+    void OnPanReleased();
+    void OnMute();
+    void OnSpeakerMode();
+    void OnDriver();
+    void OnHide();
+
+    float volume = 1.0f;
+    int mute = 0;
+    float pan = 0.0f;
+    CQ58_2Dlg* parent;
+    int dialogId = 132;
+    ReleaseSlider* volumeSlider = nullptr;
+    QCheckBox* muteCheck = nullptr;
+    ReleaseSlider* panSlider = nullptr;
+    QComboBox* speakerModeCombo = nullptr;
+    int driverCount = 0;
+    std::array<float, BandCount> eqCentre{};
+    std::array<float, BandCount> eqGain{};
+    std::array<ReleaseSlider*, BandCount> bandSliders{};
+    std::array<float, BandCount> eqWidth{};
+    QCheckBox* eqEnabledCheck = nullptr;
+    QComboBox* driverCombo = nullptr;
+
+public slots:
+    // Enter and Esc never end this window.
+    void accept() override {}
+    void reject() override {}
+
+private:
+    void buildControls();
+    void setEqualiserDefaults();
+    struct BoxField {
+        QLineEdit* box;
+        float* value;
+    };
+    std::vector<BoxField> boxFields();
+    // The boxes to the values in the exchange's order, up to the first box that is not a number,
+    // which is reported and gets the focus.
+    void readBoxes();
+    void showValues();
+    void sendBand(int band, float gainPercent);
+
+    std::array<QLineEdit*, BandCount> centreBoxes{};
+    std::array<QLineEdit*, BandCount> widthBoxes{};
+    std::array<QLineEdit*, BandCount> gainBoxes{};
 };

@@ -54,7 +54,8 @@ TEST_F(PlayerWindow, StartsOnTheDefaultStationWithThePlaylistShown)
     for (int hidden : {1016, 1019, 1035})
         EXPECT_TRUE(dlgItem(&window, hidden)->isHidden()) << hidden;
     EXPECT_EQ(window.minimumSize(), window.maximumSize());   // fixed size
-    EXPECT_TRUE(engine.calls.empty());                        // nothing plays by itself
+    // Nothing plays by itself; only the mixer's creation pushes its mute.
+    EXPECT_EQ(engine.calls, std::vector<std::string>{"setMute 0"});
 }
 
 TEST_F(PlayerWindow, PlayOpensTheLocationAndAppliesTheMixer)
@@ -66,7 +67,9 @@ TEST_F(PlayerWindow, PlayOpensTheLocationAndAppliesTheMixer)
     EXPECT_TRUE(window.trackStarted);
     EXPECT_EQ(window.frequency, 22050);
     EXPECT_EQ(window.lengthSamples, 4410000);
-    const std::vector<std::string> firstSteps(engine.calls.begin() + 1, engine.calls.begin() + 4);
+    const auto opened = std::find(engine.calls.begin(), engine.calls.end(), "openAndPlay " VT_DEFAULT_LOCATION);
+    ASSERT_LE(opened + 4, engine.calls.end());
+    const std::vector<std::string> firstSteps(opened + 1, opened + 4);
     EXPECT_EQ(firstSteps, (std::vector<std::string>{"setVolume 1", "setMute 0", "setPan 0"}));
 }
 

@@ -105,11 +105,25 @@ TEST_F(WindowPositions, StartRestoresPositionsButNotSizes)
     EXPECT_EQ(window->playlist->size(), fresh.playlist->size());
 }
 
+TEST_F(WindowPositions, ASecondStartReopensWhereTheFirstClosed)
+{
+    {
+        auto first = startWindow();
+        first->move(130, 70);
+        first->playlist->move(420, 160);
+        first->close();
+    }
+    auto second = startWindow();
+    EXPECT_EQ(second->pos(), QPoint(130, 70));
+    EXPECT_EQ(second->playlist->pos(), QPoint(420, 160));
+}
+
 TEST_F(WindowPositions, NamesMustMatchExactlyAndTitleBarsStayReachable)
 {
     CQ58_2Dlg fresh(engine, (dir.path() + "/none.xml").toStdString());
     fresh.OnInitDialog();
-    storeRecords({{150, 90, 1, 1, "vellumtrope"}, {-5000, -5000, 1, 1, "Playlist"}, {5000, 40, 1, 1, "Playlist"}});
+    storeRecords({{150, 90, 1, 1, "vellumtrope"}, {160, 100, 1, 1, "playlist"},
+                  {-5000, -5000, 1, 1, "Playlist"}, {5000, 40, 1, 1, "Playlist"}});
     auto window = startWindow();
     EXPECT_EQ(window->pos(), fresh.pos());
     EXPECT_EQ(window->playlist->pos(), fresh.playlist->pos());

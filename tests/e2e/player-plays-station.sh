@@ -8,10 +8,13 @@ ARTEFACTS=$2
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$ARTEFACTS"
 work=$(mktemp -d)
+# Services this test starts for itself keep their state apart from the ones scripts/ runs.
+export STATION_DIR="$work/station" DISPLAY_DIR="$work/display"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    [ -n "${own_station:-}" ] && STATION_DIR="$work/station" "$REPO/scripts/demo-station.sh" stop >/dev/null 2>&1
+    [ -n "${own_station:-}" ] && "$REPO/scripts/demo-station.sh" stop >/dev/null 2>&1
+    [ -n "${own_display:-}" ] && "$REPO/scripts/display.sh" stop >/dev/null 2>&1
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,16 +23,14 @@ eval "$("$REPO/scripts/sound-server.sh" env)"
 pactl info >/dev/null 2>&1 || { echo "no sound server: skipped"; exit 77; }
 
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 99); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
-    Xvfb ":$n" -screen 0 1280x1024x24 >/dev/null 2>&1 & pids+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    own_display=1
+    "$REPO/scripts/display.sh" start >/dev/null 2>&1 && eval "$("$REPO/scripts/display.sh" env)"
 fi
 xdpyinfo >/dev/null 2>&1 || { echo "no display: skipped"; exit 77; }
 
-if ! curl -s -m 2 -o /dev/null -r 0-100 http://127.0.0.1:9000/vellumtrope.mp3; then
+if ! curl -s -m 1 http://127.0.0.1:9000/status-json.xsl | grep -q '"listenurl":"http://127.0.0.1:9000/vellumtrope.mp3"'; then
     own_station=1
-    STATION_DIR="$work/station" "$REPO/scripts/demo-station.sh" start || { echo "demo station did not start"; exit 1; }
+    "$REPO/scripts/demo-station.sh" start || { echo "demo station did not start"; exit 1; }
 fi
 
 # The recorder drops about its first second, so it starts well before Play.

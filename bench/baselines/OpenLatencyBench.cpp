@@ -1,0 +1,73 @@
+// Open latency in a warm process: from the open request to the first sample reaching the output,
+// through AudioEngine and through a bare playbin feeding the same kind of output (an app sink).
+#include "engine/AudioEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string fixture(const char* extension)
+{
+    return std::string(VT_FIXTURE_DIR) + "/tone440." + extension;
+}
+
+const char* const Formats[] = {"mp3", "flac", "ogg"};
+
+void BM_EngineOpenToFirstSample(benchmark::State& state)
+{
+    engine::setCaptureOutput(true);
+    AudioEngine audio([](const std::string&) {});
+    const std::string path = fixture(Formats[state.range(0)]);
+    for (auto _ : state) {
+        engine::takeCapturedAudio();
+        if (!audio.openAndPlay(path.c_str())) {
+            state.SkipWithError("the engine could not open the fixture");
+            break;
+        }
+        while (engine::takeCapturedAudio().samples.empty())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.PauseTiming();
+        audio.release();
+        state.ResumeTiming();
+    }
+    state.SetLabel(Formats[state.range(0)]);
+}
+
+void BM_BarePlaybinOpenToFirstSample(benchmark::State& state)
+{
+    gst_init(nullptr, nullptr);
+    const std::string uri = "file://" + fixture(Formats[state.range(0)]);
+    for (auto _ : state) {
+        GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+        GstElement* sink = gst_element_factory_make("appsink", nullptr);
+        g_object_set(playbin, "uri", uri.c_str(), "audio-sink", sink, nullptr);
+        gst_element_set_state(playbin, GST_STATE_PLAYING);
+        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND);
+        if (!sample) {
+            state.SkipWithError("playbin gave no sample");
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
+            break;
+        }
+        gst_sample_unref(sample);
+        state.PauseTiming();
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_object_unref(playbin);
+        state.ResumeTiming();
+    }
+    state.SetLabel(Formats[state.range(0)]);
+}
+
+// The engine first, so the bare pipeline runs with the same decoder ranks and a warm registry.
+BENCHMARK(BM_EngineOpenToFirstSample)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BarePlaybinOpenToFirstSample)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

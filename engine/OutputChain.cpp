@@ -1,0 +1,121 @@
+#include "engine/OutputChain.h"
+
+#include <gst/audio/audio.h>
+
+#include <algorithm>
+#include <string>
+
+namespace engine::detail {
+namespace {
+
+GstElement* make(const char* factory)
+{
+    return gst_element_factory_make(factory, nullptr);
+}
+
+GstElement* makeCapsFilter(int channels)
+{
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE",
+                                        "layout", G_TYPE_STRING, "interleaved", nullptr);
+    if (channels > 0)
+        gst_caps_set_simple(caps, "channels", G_TYPE_INT, channels, nullptr);
+    // Past two channels the converter needs to know where each one goes.
+    if (channels > 2)
+        gst_caps_set_simple(caps, "channel-mask", GST_TYPE_BITMASK,
+                            gst_audio_channel_get_fallback_mask(channels), nullptr);
+    GstElement* filter = make("capsfilter");
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    return filter;
+}
+
+} // namespace
+
+OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& bands)
+    : chainBin(gst_bin_new(nullptr)), equaliser(make("equalizer-nbands")), panorama(make("audiopanorama")),
+      volume(make("volume")), tail(make("audioresample")), sink(outputSink)
+{
+    g_object_set(equaliser, "num-bands", BandCount, nullptr);
+    // Simple panning turns the far side down without boosting the near one, so nothing clips.
+    g_object_set(panorama, "method", 1, nullptr);
+    GstElement* head = make("audioconvert");
+    GstElement* chain[] = {head, make("audioresample"), makeCapsFilter(2), equaliser, panorama, volume,
+                           make("audioconvert"), makeCapsFilter(channels), make("audioconvert"), tail, outputSink};
+    for (GstElement* element : chain)
+        gst_bin_add(GST_BIN(chainBin), element);
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+        gst_element_link(chain[i], chain[i + 1]);
+
+    GstPad* target = gst_element_get_static_pad(head, "sink");
+    gst_element_add_pad(chainBin, gst_ghost_pad_new("sink", target));
+    gst_object_unref(target);
+
+    // Levels are read at the end of the chain, after equaliser, pan, volume and the output layout.
+    GstPad* levelsPad = gst_element_get_static_pad(chain[7], "src");
+    levels.attach(levelsPad);
+    gst_object_unref(levelsPad);
+
+    for (int band = 0; band < BandCount; ++band) {
+        // The element makes its first and last bands shelves; ours are all peaking bands.
+        GObject* object = gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(equaliser), band);
+        g_object_set(object, "type", 0, nullptr);
+        g_object_unref(object);
+        setBand(band, bands[band]);
+    }
+}
+
+OutputChain::~OutputChain()
+{
+    if (GstElement* unused = pendingSink.exchange(nullptr))
+        gst_object_unref(gst_object_ref_sink(unused));
+}
+
+void OutputChain::setVolume(float value)
+{
+    g_object_set(volume, "volume", static_cast<double>(value), nullptr);
+}
+
+void OutputChain::setMute(bool mute)
+{
+    g_object_set(volume, "mute", mute, nullptr);
+}
+
+void OutputChain::setPan(float pan)
+{
+    g_object_set(panorama, "panorama", pan, nullptr);
+}
+
+void OutputChain::setBand(int band, const BandValues& values)
+{
+    GObject* object = gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(equaliser), band);
+    applyBand(object, values);
+    g_object_unref(object);
+}
+
+void OutputChain::replaceSink(GstElement* newSink)
+{
+    if (GstElement* superseded = pendingSink.exchange(newSink))
+        gst_object_unref(gst_object_ref_sink(superseded));
+    GstPad* pad = gst_element_get_static_pad(tail, "src");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_IDLE, &OutputChain::swapSink, this, nullptr);
+    gst_object_unref(pad);
+}
+
+GstPadProbeReturn OutputChain::swapSink(GstPad*, GstPadProbeInfo*, gpointer self)
+{
+    auto* chain = static_cast<OutputChain*>(self);
+    GstElement* next = chain->pendingSink.exchange(nullptr);
+    if (!next)
+        return GST_PAD_PROBE_REMOVE;
+    GstElement* old = chain->sink;
+    gst_element_unlink(chain->tail, old);
+    gst_element_set_state(old, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(chain->chainBin), old);
+    gst_bin_add(GST_BIN(chain->chainBin), next);
+    gst_element_link(chain->tail, next);
+    gst_element_sync_state_with_parent(next);
+    chain->sink = next;
+    return GST_PAD_PROBE_REMOVE;
+}
+
+} // namespace engine::detail

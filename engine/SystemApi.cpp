@@ -1,0 +1,219 @@
+// System calls: output settings, opening streams, starting channels, devices, equaliser units.
+#include "engine/EngineApi.h"
+
+#include "engine/Capture.h"
+#include "engine/GstSetup.h"
+#include "engine/Objects.h"
+
+#include <glib.h>
+
+#include <chrono>
+
+namespace engine {
+namespace {
+
+using namespace detail;
+
+constexpr auto OpenTimeout = std::chrono::seconds(10);
+
+std::function<void()>& waitHook()
+{
+    static auto* hook = new std::function<void()>;
+    return *hook;
+}
+
+// Output channel count for each speaker mode; 0 leaves it to the device.
+int channelsFor(int speakerMode)
+{
+    constexpr int channels[] = {0, 1, 2, 4, 5, 6, 8, 2};
+    return channels[speakerMode];
+}
+
+// The default output needs no device listing (which would ask the sound server).
+GstElement* deviceSink(SystemObject& system, int driver)
+{
+    return driver == 0 ? makeDefaultSink() : system.devices().makeSink(driver);
+}
+
+template <class Fn>
+Result withSystem(std::uint32_t id, Fn&& fn)
+{
+    std::lock_guard lock(libraryMutex());
+    const auto system = handles().find<SystemObject>(id);
+    return system ? fn(*system, system) : ResultInvalidHandle;
+}
+
+} // namespace
+
+Result System::create(System* system)
+{
+    if (!system)
+        return ResultInvalidParam;
+    ensureGstInit();
+    std::lock_guard lock(libraryMutex());
+    auto object = std::make_shared<SystemObject>();
+    for (int band = 0; band < BandCount; ++band)
+        object->unitIds[band] = handles().add(std::make_shared<UnitObject>(UnitObject{object, band}));
+    system->id = handles().add(object);
+    return ResultOk;
+}
+
+Result System::setSpeakerMode(int mode) const
+{
+    return withSystem(id, [mode](SystemObject& system, auto&) -> Result {
+        if (system.initialised())
+            return ResultAlreadyInitialised;
+        if (mode < SpeakerDefault || mode > SpeakerPrologic)
+            return ResultInvalidParam;
+        system.speakerMode = mode;
+        return ResultOk;
+    });
+}
+
+Result System::init(int maxChannels) const
+{
+    return withSystem(id, [maxChannels](SystemObject& system, auto&) -> Result {
+        if (system.initialised())
+            return ResultAlreadyInitialised;
+        if (maxChannels < 1)
+            return ResultInvalidParam;
+        system.maxChannels = maxChannels;
+        return ResultOk;
+    });
+}
+
+Result System::update() const
+{
+    return withSystem(id, [](auto&, auto&) { return ResultOk; });
+}
+
+Result System::release() const
+{
+    return withSystem(id, [this](SystemObject& system, auto&) -> Result {
+        system.released = true;
+        for (const std::uint32_t channelId : std::deque(system.channelIds))
+            forgetChannel(channelId);
+        for (const std::uint32_t soundId : system.soundIds) {
+            if (const auto sound = handles().find<SoundObject>(soundId))
+                sound->stream->halt();   // silent at once, even if someone still holds the stream
+            handles().remove(soundId);
+        }
+        for (const std::uint32_t unitId : system.unitIds)
+            handles().remove(unitId);
+        handles().remove(id);
+        return ResultOk;
+    });
+}
+
+Result System::createStream(const char* location, Sound* sound) const
+{
+    if (!location || !sound)
+        return ResultInvalidParam;
+    return withSystem(id, [&](SystemObject& system, const std::shared_ptr<SystemObject>& owner) -> Result {
+        if (!system.initialised())
+            return ResultNotInitialised;
+        GstElement* sink = captureEnabled() ? makeCaptureSink() : deviceSink(system, system.driver);
+        if (!sink)
+            return ResultOutput;
+        const OutputSettings output{sink, channelsFor(system.speakerMode), !captureEnabled()};
+        auto stream = std::make_shared<Stream>(locate(location), output, system.bands);
+        // The hook may call back in, even release this system: the wait then ends.
+        const std::function<void()> hook = waitHook();   // a copy: the hook may replace itself
+        const auto wait = [&system, &hook] {
+            if (hook)
+                hook();
+            return !system.released;
+        };
+        const Result opened = stream->open(std::chrono::steady_clock::now() + OpenTimeout, wait);
+        if (system.released)
+            return ResultInvalidHandle;
+        if (opened != ResultOk)
+            return opened;
+        sound->id = handles().add(std::make_shared<SoundObject>(SoundObject{owner, std::move(stream), 0}));
+        system.soundIds.push_back(sound->id);
+        return ResultOk;
+    });
+}
+
+Result System::playSound(Sound sound, bool paused, Channel* channel) const
+{
+    if (!channel)
+        return ResultInvalidParam;
+    return withSystem(id, [&](SystemObject& system, const std::shared_ptr<SystemObject>& owner) -> Result {
+        const auto soundObject = handles().find<SoundObject>(sound.id);
+        if (!soundObject)
+            return ResultInvalidHandle;
+        if (soundObject->system != owner)
+            return ResultInvalidParam;
+        // Playing a sound again restarts it; past the channel limit the oldest channel gives way.
+        forgetChannel(soundObject->channelId);
+        while (static_cast<int>(system.channelIds.size()) >= system.maxChannels) {
+            if (const auto oldest = handles().find<ChannelObject>(system.channelIds.front()))
+                oldest->stream->halt();
+            forgetChannel(system.channelIds.front());
+        }
+        if (const Result started = soundObject->stream->start(paused); started != ResultOk)
+            return started;
+        channel->id = handles().add(std::make_shared<ChannelObject>(ChannelObject{owner, sound.id, soundObject->stream}));
+        soundObject->channelId = channel->id;
+        system.channelIds.push_back(channel->id);
+        return ResultOk;
+    });
+}
+
+Result System::getNumDrivers(int* count) const
+{
+    if (!count)
+        return ResultInvalidParam;
+    return withSystem(id, [count](SystemObject& system, auto&) -> Result {
+        *count = system.devices().count();
+        return ResultOk;
+    });
+}
+
+Result System::getDriverInfo(int index, char* name, int nameLength) const
+{
+    if (!name || nameLength < 1)
+        return ResultInvalidParam;
+    return withSystem(id, [&](SystemObject& system, auto&) -> Result {
+        if (index < 0 || index >= system.devices().count())
+            return ResultInvalidParam;
+        g_strlcpy(name, system.devices().name(index).c_str(), nameLength);
+        return ResultOk;
+    });
+}
+
+Result System::setDriver(int index) const
+{
+    return withSystem(id, [index](SystemObject& system, auto&) -> Result {
+        if (index < 0 || (index > 0 && index >= system.devices().count()))
+            return ResultInvalidParam;
+        system.driver = index;
+        // Playing streams move at once; the capture output is not a device and stays.
+        for (const std::uint32_t soundId : system.soundIds) {
+            const auto sound = handles().find<SoundObject>(soundId);
+            if (sound && sound->stream->movable())
+                if (GstElement* sink = deviceSink(system, index))
+                    sound->stream->output().replaceSink(sink);
+        }
+        return ResultOk;
+    });
+}
+
+Result System::getEqualiserUnit(int band, EffectUnit* unit) const
+{
+    if (!unit || band < 0 || band >= BandCount)
+        return ResultInvalidParam;
+    return withSystem(id, [band, unit](SystemObject& system, auto&) -> Result {
+        unit->id = system.unitIds[band];
+        return ResultOk;
+    });
+}
+
+void setWaitHook(std::function<void()> hook)
+{
+    std::lock_guard lock(libraryMutex());
+    waitHook() = std::move(hook);
+}
+
+} // namespace engine

@@ -1,0 +1,1 @@
+vt_add_suite(engine LIBS vt_engine)

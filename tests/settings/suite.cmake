@@ -1,0 +1,1 @@
+vt_add_suite(settings LIBS vt_settings)
