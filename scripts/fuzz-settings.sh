@@ -46,12 +46,15 @@ cat > "$out/xml.dict" <<'DICT'
 "=\"-"
 DICT
 
-# The loader round-trips through files: keep them on tmpfs so fsync costs nothing.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    export TMPDIR=/dev/shm
-fi
+# The loader round-trips through files: keep them on tmpfs so fsync costs nothing. libFuzzer ends
+# without running the target's clean-up, so the script removes the scratch folder itself.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d "$shm/vt-settings-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-exec "$out/settings-load-fuzz" "$out/corpus" "$out/seeds" -dict="$out/xml.dict" \
+"$out/settings-load-fuzz" "$out/corpus" "$out/seeds" -dict="$out/xml.dict" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
     -artifact_prefix="$out/findings/" -print_final_stats=1
