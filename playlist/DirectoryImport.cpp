@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include <dirent.h>
 
@@ -13,11 +14,10 @@ namespace {
 
 constexpr std::array<std::string_view, 7> audioExtensions = {".mp3", ".wav", ".ogg", ".flac", ".wma", ".midi", ".s3m"};
 
-bool hasAudioExtension(const std::string& path)
+bool hasAudioExtension(const std::string& foldedPath)
 {
-    const std::string folded = foldAsciiCase(path);
     return std::any_of(audioExtensions.begin(), audioExtensions.end(),
-                       [&](std::string_view extension) { return folded.ends_with(extension); });
+                       [&](std::string_view extension) { return foldedPath.ends_with(extension); });
 }
 
 } // namespace
@@ -28,16 +28,19 @@ std::vector<std::string> importableFiles(const std::string& folder)
     if (!listing)
         return {};
     const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-    std::vector<std::string> names;
+    const std::string foldedPrefix = foldAsciiCase(prefix);
+    // (folded name, name): sorting the pairs orders by name ignoring case, ties by the exact bytes.
+    std::vector<std::pair<std::string, std::string>> names;
     while (const dirent* entry = readdir(listing.get())) {
         // "." and ".." never end in an extension, so they are never taken.
-        if (hasAudioExtension(prefix + entry->d_name))
-            names.emplace_back(entry->d_name);
+        std::string folded = foldAsciiCase(entry->d_name);
+        if (hasAudioExtension(foldedPrefix + folded))
+            names.emplace_back(std::move(folded), entry->d_name);
     }
-    std::sort(names.begin(), names.end(), lessIgnoringCaseThenExact);
+    std::sort(names.begin(), names.end());
     std::vector<std::string> paths;
     paths.reserve(names.size());
-    for (const std::string& name : names)
+    for (const auto& [folded, name] : names)
         paths.push_back(prefix + name);
     return paths;
 }

@@ -36,8 +36,8 @@ start_icecast() {
     wait_until 50 icecast_answers || fail "Icecast did not start (see $STATION_DIR/icecast.log)"
 }
 
-# shellcheck disable=SC2046,SC2086 # one word per synth argument
 # A few seconds of plucked arpeggios (C, Am, F, G) over soft low roots, with a little reverb.
+# shellcheck disable=SC2046,SC2086 # one word per synth argument
 make_clip() {
     arp="-9 -5 -2 3  -12 -9 -5 0  -16 -12 -9 -4  -14 -10 -7 -2"   # semitones from A4
     roots="-21 -24 -28 -26"
@@ -79,7 +79,12 @@ wait_for_mount() {
 start() {
     mkdir -p "$STATION_DIR"
     icecast_answers || start_icecast
-    [ -f "$PASSWORD_FILE" ] || fail "something else answers on port $STATION_PORT"
+    if [ ! -f "$PASSWORD_FILE" ]; then
+        # Another checkout's station serves the same address: use it while it plays.
+        mount_plays || fail "something else answers on port $STATION_PORT"
+        echo "demo station: using the one already running on port $STATION_PORT" >&2
+        return
+    fi
     if ! { pid_running "$SOURCE_PID" && mount_listed; }; then
         stop_pid "$SOURCE_PID"   # one that is still ending or was refused
         # A source that was just killed holds the mount for a moment; a new one would be refused.

@@ -58,3 +58,11 @@ demo_station() {
         || STARTED="$STARTED demo-station"
     "$REPO/scripts/demo-station.sh" start
 }
+
+# virtual_display: gives this script's clients the virtual display when there is no DISPLAY.
+virtual_display() {
+    [ -n "${DISPLAY:-}" ] && return
+    "$REPO/scripts/display.sh" start
+    STARTED="$STARTED display"
+    eval "$("$REPO/scripts/display.sh" env)"
+}

@@ -9,9 +9,7 @@ BUILD_DIR=${BUILD_DIR:-$REPO/build}
 stop_started_at_exit
 demo_station
 if [ -z "${DISPLAY:-}" ]; then
-    "$REPO/scripts/display.sh" start
-    STARTED="$STARTED display"
-    eval "$("$REPO/scripts/display.sh" env)"
+    virtual_display
     echo "No display: the player runs on the virtual display $DISPLAY"
 fi
 if ! pactl info >/dev/null 2>&1; then

@@ -59,7 +59,7 @@ void replaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
         unlink(tempPath.c_str());
         return;
     }
-    bool written = write(out) && std::fflush(out) == 0 && !std::ferror(out) && fsync(fd) == 0;
+    bool written = write(out) && std::fflush(out) == 0 && fsync(fd) == 0;
     written = std::fclose(out) == 0 && written;
     if (!written || std::rename(tempPath.c_str(), path.c_str()) != 0) {
         unlink(tempPath.c_str());

@@ -4,24 +4,55 @@
 
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// TinyXML sizes its buffer from the file's end offset, which for a directory is a huge number
-// and ends in bad_alloc; a FIFO would block the start. Only a regular file is handed over.
-std::FILE* openRegularFile(const std::string& fileName)
+// In UTF-8 mode TinyXML steps over the terminating NUL when a text ends inside a multi-byte
+// character (a lead byte of length 4 as the last byte puts it three bytes further), and its
+// LoadFile leaves no room there. The parser gets the text with NULs to spare instead.
+constexpr std::size_t ParserOverrun = 4;
+
+// The file's bytes as TinyXML's LoadFile hands them to its parser: up to the first NUL, with every
+// CR LF and lone CR made LF. Only a regular file is read: a FIFO would block the start.
+std::optional<std::string> readXmlText(const std::string& fileName)
 {
     const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return std::nullopt;
     struct stat info {};
-    std::FILE* in = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
-    if (!in)
-        close(fd);
-    return in;
+    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string bytes;
+    char chunk[16384];
+    while (readable) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0)
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            readable = false;
+    }
+    close(fd);
+    if (!readable)
+        return std::nullopt;
+
+    std::string text;
+    text.reserve(bytes.size() + ParserOverrun);
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        if (bytes[i] != '\r') {
+            text += bytes[i];
+            continue;
+        }
+        text += '\n';
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    return text;
 }
 
 // Reading begins only when the section's first child node is an element; a comment or text
@@ -69,13 +100,13 @@ void SettingsStore::save(const std::string& fileName) const
 
 void SettingsStore::load(const std::string& fileName)
 {
-    std::FILE* in = openRegularFile(fileName);
-    if (!in)
+    std::optional<std::string> text = readXmlText(fileName);
+    if (!text)
         return;
-    TiXmlDocument document(fileName);
-    const bool parsed = document.LoadFile(in);
-    std::fclose(in);
-    if (!parsed)
+    text->append(ParserOverrun, '\0');
+    TiXmlDocument document;
+    document.Parse(text->c_str());
+    if (document.Error())
         return;
     TiXmlElement* root = TiXmlHandle(&document).FirstChildElement().Element();
     if (!root)
@@ -85,8 +116,8 @@ void SettingsStore::load(const std::string& fileName)
 
     messages.clear();
     for (TiXmlElement* message = firstEntry(root, "Messages"); message; message = message->NextSiblingElement()) {
-        if (const char* text = message->GetText())
-            messages[message->Value()] = text;
+        if (const char* value = message->GetText())
+            messages[message->Value()] = value;
     }
 
     windows.clear();

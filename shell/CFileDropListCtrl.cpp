@@ -54,7 +54,6 @@ CFileDropListCtrl::CFileDropListCtrl(QWidget* parent)
     setWordWrap(false);
     setTabKeyNavigation(false);
     setHorizontalScrollMode(ScrollPerPixel);
-    setDragDropMode(DropOnly);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
@@ -30,8 +29,13 @@ FolderBrowser::FolderBrowser(QWidget* owner)
     for (int column = 1; column < folders->columnCount(); ++column)
         tree->hideColumn(column);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { onCurrentChanged(current); });
+    // The selection, not the current item: a view makes its first item current (unselected) when
+    // it gains focus, and that is no choice of the user's.
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderBrowser::onSelectionChanged);
+    // Folders above a pre-selected one are listed in the background; each listing moves it.
+    connect(folders, &QFileSystemModel::rowsInserted, this, &FolderBrowser::keepPreselectedInView);
+    connect(folders, &QFileSystemModel::layoutChanged, this, &FolderBrowser::keepPreselectedInView);
+    connect(tree, &QTreeView::expanded, this, [this] { preselected = QPersistentModelIndex(); });   // user browses
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     okButton = buttons->button(QDialogButtonBox::Ok);
@@ -55,8 +59,8 @@ void FolderBrowser::selectFolder(const std::string& path)
         return;
     for (QModelIndex above = folder.parent(); above.isValid(); above = above.parent())
         tree->expand(above);
+    preselected = folder;
     tree->setCurrentIndex(folder);
-    tree->scrollTo(folder);
 }
 
 void FolderBrowser::setStatus(const std::string& text)
@@ -64,9 +68,24 @@ void FolderBrowser::setStatus(const std::string& text)
     status->setText(QFile::decodeName(QByteArray::fromStdString(text)));
 }
 
-void FolderBrowser::onCurrentChanged(const QModelIndex& current)
+void FolderBrowser::showEvent(QShowEvent* event)
 {
-    const QString path = current.isValid() ? folders->filePath(current) : QString();
+    QDialog::showEvent(event);
+    keepPreselectedInView();
+}
+
+void FolderBrowser::keepPreselectedInView()
+{
+    if (preselected.isValid())
+        tree->scrollTo(preselected, QAbstractItemView::PositionAtCenter);
+}
+
+void FolderBrowser::onSelectionChanged()
+{
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    if (selected.isEmpty() || selected.constFirst() != preselected)
+        preselected = QPersistentModelIndex();   // the user has moved on
+    const QString path = selected.isEmpty() ? QString() : folders->filePath(selected.constFirst());
     okButton->setEnabled(!path.isEmpty() && QFileInfo(path).isDir());
     emit selectionChanged(QFile::encodeName(path).toStdString());
 }

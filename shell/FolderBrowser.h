@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 
 #include <string>
 
@@ -20,14 +21,19 @@ public:
     void selectFolder(const std::string& path);
     void setStatus(const std::string& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     void selectionChanged(const std::string& path);
 
 private:
-    void onCurrentChanged(const QModelIndex& current);
+    void onSelectionChanged();
+    void keepPreselectedInView();
 
     QFileSystemModel* folders;
     QTreeView* tree;
     QLabel* status;
     QPushButton* okButton;
+    QPersistentModelIndex preselected;   // kept in view until the user selects something else
 };

@@ -7,5 +7,3 @@
 
 std::string foldAsciiCase(std::string_view text);
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
-// Orders by the folded text first and by the raw bytes only to break ties.
-bool lessIgnoringCaseThenExact(std::string_view a, std::string_view b);

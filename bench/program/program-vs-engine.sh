@@ -40,7 +40,7 @@ grep -q playing "$work/alone.out" || { echo "the engine alone did not start play
 engine_line=$(measure "engine alone" "$alone")
 kill "$alone"; wait "$alone" 2>/dev/null || true
 
-(cd "$work" && exec "$BUILD_DIR/vellumtrope") & player=$!; pids+=($player)
+(cd "$work" && exec "$BUILD_DIR/app/vellumtrope") & player=$!; pids+=($player)
 wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Vellumtrope$' | head -n 1)
 [ -n "$wid" ] || { echo "the player window did not appear"; exit 1; }
 sleep 0.5

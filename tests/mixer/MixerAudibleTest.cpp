@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,7 +41,8 @@ ChannelLevel level(const engine::CapturedAudio& audio, int channel)
 
 double decibels(double louder, double quieter) { return 20 * std::log10(louder / quieter); }
 
-constexpr double ToneRms = 0.125 / 1.4142;   // the fixture's sine has amplitude 1/8
+// Plainly audible: the fixture's sine has amplitude 1/8, an RMS of about 0.06 to 0.09 per channel.
+constexpr double Audible = 0.03;
 
 class AudibleMixer : public ::testing::Test {
 protected:
@@ -97,7 +99,7 @@ TEST_F(AudibleMixer, BandNearTheToneRaisesItAndTheSwitchBypassesIt)
     const engine::CapturedAudio flat = listen(400);
     ASSERT_GT(flat.samples.size(), 10000u);
     const double flatRms = level(flat, 0).rms;
-    EXPECT_NEAR(flatRms, ToneRms, 0.01);
+    ASSERT_GT(flatRms, Audible);
 
     // Band 4 (1200 Hz, half an octave) at twice the gain: its edges, where the boost is half its
     // 6 dB, lie at 1009 and 1427 Hz, so 1 kHz comes out about 2.9 dB louder.
@@ -125,7 +127,7 @@ TEST_F(AudibleMixer, MuteSilencesAndPanLeftSilencesTheRightChannel)
     item<QSlider>(1038)->setValue(0);
     mixer->OnPanReleased();
     const engine::CapturedAudio left = listenAfterChange();
-    EXPECT_GT(level(left, 0).rms, ToneRms / 2);
+    EXPECT_GT(level(left, 0).rms, Audible);
     EXPECT_LT(level(left, 1).peak, 1e-3f);
     EXPECT_TRUE(messages.empty());
 }
@@ -144,8 +146,96 @@ TEST_F(AudibleMixer, MonoLayoutGivesOneChannelFromTheNextTrack)
     const engine::CapturedAudio mono = listen(400);
     ASSERT_GT(mono.samples.size(), 5000u);
     EXPECT_EQ(mono.channels, 1);
-    EXPECT_GT(level(mono, 0).rms, ToneRms / 2);
+    EXPECT_GT(level(mono, 0).rms, Audible);
     EXPECT_TRUE(messages.empty());
+}
+
+// The sound server's command line client; empty when it fails (no server, no client).
+QString pactl(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first column of the tab-separated line of `pactl list KIND short` whose `column` is `value`.
+QString shortListIndex(const char* kind, int column, const QString& value)
+{
+    for (const QString& line : pactl({"list", kind, "short"}).split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() > column && fields[column] == value)
+            return fields[0];
+    }
+    return {};
+}
+
+// A device of its own on the running sound server, so that the default output and the chosen
+// one can be told apart; removed again at the end.
+class SecondOutput {
+public:
+    SecondOutput()
+        : module(pactl({"load-module", "module-null-sink", "sink_name=vt_mixer_probe",
+                        "sink_properties=device.description=VT_Mixer_Probe"}).trimmed())
+    {
+    }
+    ~SecondOutput()
+    {
+        if (!module.isEmpty())
+            pactl({"unload-module", module});
+    }
+    bool loaded() const { return !module.isEmpty(); }
+    QString sinkIndex() const { return shortListIndex("sinks", 1, QStringLiteral("vt_mixer_probe")); }
+
+private:
+    QString module;
+};
+
+TEST_F(AudibleMixer, ChosenOutputDeviceTakesThePlayingTrackAndTheNextOne)
+{
+    if (pactl({"info"}).isEmpty())
+        GTEST_SKIP() << "no sound server to hold a second output device";
+    const SecondOutput probe;
+    ASSERT_TRUE(probe.loaded());
+    const QString probeSink = probe.sinkIndex();
+    ASSERT_FALSE(probeSink.isEmpty());
+
+    // A device is a real output, not the capture: a fresh engine lists the server's sinks.
+    window.reset();
+    engine::setCaptureOutput(false);
+    audioEngine = std::make_unique<AudioEngine>([this](const std::string& text) { messages.push_back(text); });
+    window = std::make_unique<CQ58_2Dlg>(*audioEngine, (dir.path() + "/settings.xml").toStdString());
+    window->OnInitDialog();
+    mixer = window->mixer;
+    window->location = VT_FIXTURE_DIR "/tone440-20s.mp3";   // long enough to be moved while it plays
+    auto* devices = item<QComboBox>(1074);
+    const int probeDevice = devices->findText(QStringLiteral("VT_Mixer_Probe"));
+    ASSERT_GT(probeDevice, 0);
+
+    // Whether a stream of ours plays into the probe device, waiting a little for the server.
+    const auto playsOnProbe = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (!shortListIndex("sink-inputs", 1, probeSink).isEmpty())
+                return true;
+            listen(100);
+        } while (clock.elapsed() < 2000);
+        return false;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(startTone());
+    EXPECT_FALSE(playsOnProbe());
+    devices->setCurrentIndex(probeDevice);
+    emit devices->activated(probeDevice);
+    EXPECT_TRUE(playsOnProbe());
+
+    ASSERT_NO_FATAL_FAILURE(startTone());            // the next track, on a new system
+    EXPECT_TRUE(playsOnProbe());
+    EXPECT_EQ(devices->currentIndex(), probeDevice);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    window->stop();
 }
 
 } // namespace

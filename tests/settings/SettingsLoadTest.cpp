@@ -5,6 +5,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Messages = std::map<std::string, std::string>;
 using Windows = std::vector<WindowSettings>;
 
@@ -23,6 +24,8 @@ struct LoadCase {
     std::optional<std::string> file;    // nullopt: no file at all
     std::optional<SettingsStore> expected;    // nullopt: the store stays as it was
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.label; }
 
 SettingsStore store(std::string name, Messages messages, Windows windows)
 {
@@ -64,6 +67,14 @@ const LoadCase loadCases[] = {
      "<xmlfile><Messages><k>v</k></Messages></xmlfile>", store("xmlfile", {{"k", "v"}}, {})},
     {"CR LF and CR line ends", "<r>\r\n<Messages>\r\n<k>v\r\nw</k>\r</Messages>\r<Windows>\r<Window x=\"3\"/>\r\n</Windows></r>\r\n",
      store("r", {{"k", "v w"}}, {{3, 0, 100, 100, "Untitled"}})},
+    {"whatever follows a NUL byte is not read",
+     "<r><Windows><Window x=\"1\"/></Windows></r>\0<Windows><Window/></Windows>"s,
+     store("r", {}, {{1, 0, 100, 100, "Untitled"}})},
+    {"UTF-8 names and values", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><r><Messages><schlüssel>wert ä</schlüssel>"
+     "</Messages><Windows><Window name=\"日本\"/></Windows></r>",
+     store("r", {{"schlüssel", "wert ä"}}, {{0, 0, 100, 100, "日本"}})},
+    {"cut inside a UTF-8 character",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><r><Windows><Window name=\"\xf0", std::nullopt},
     {"no root element", "<?xml version=\"1.0\" ?>\n<!-- nothing else -->\n", std::nullopt},
     {"not well-formed: cut short", "<xmlfile><Windows><Window name=\"Playlist\" x=", std::nullopt},
     {"not well-formed: wrong end tag", "<r><Windows></Window></r>", std::nullopt},
@@ -103,7 +114,9 @@ TEST_P(SettingsLoad, GivesTheExpectedStore)
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return testName(info.param.label); });
 
-TEST_F(ScratchFolder, LoadingADirectoryLeavesTheStoreAsItWas)
+using LoadingSettings = ScratchFolder;
+
+TEST_F(LoadingSettings, ADirectoryInPlaceOfTheFileLeavesTheStoreAsItWas)
 {
     std::filesystem::create_directory(path());
     SettingsStore loaded = filledStore();

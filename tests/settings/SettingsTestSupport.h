@@ -51,8 +51,9 @@ protected:
     }
     ~ScratchFolder() override
     {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(folder);
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(folder, ignored);
     }
     std::string path(const char* name = "settings.xml") const { return (folder / name).string(); }
 
