@@ -1,5 +1,5 @@
-// Engine costs through the capture output (real time, like a device): opening a local file until
-// its first sample is heard, the calls of one display tick, and memory across open/release cycles.
+// Engine costs through the capture output (real time, like a device): the calls of one display tick
+// and memory across open/release cycles. Open latency is measured against bare GStreamer in bench/baselines.
 #include "engine/EngineApi.h"
 
 #include <benchmark/benchmark.h>
@@ -13,8 +13,7 @@
 
 namespace {
 
-const char* const Files[] = {VT_FIXTURE_DIR "/tone440.mp3", VT_FIXTURE_DIR "/tone440.flac",
-                             VT_FIXTURE_DIR "/tone440.ogg"};
+const char* const Mp3 = VT_FIXTURE_DIR "/tone440.mp3";
 
 engine::System newSystem()
 {
@@ -31,36 +30,6 @@ double residentMegabytes()
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
-
-void BM_OpenToFirstSample(benchmark::State& state)
-{
-    engine::setCaptureOutput(true);
-    const char* file = Files[state.range(0)];
-    state.SetLabel(std::string(file).substr(std::string(file).rfind('/') + 1));
-    {   // warm: the decoders are loaded once before timing
-        engine::System warm = newSystem();
-        engine::Sound sound;
-        warm.createStream(file, &sound);
-        warm.release();
-    }
-    for (auto _ : state) {
-        engine::System system = newSystem();
-        engine::takeCapturedAudio();
-        const auto start = std::chrono::steady_clock::now();
-        engine::Sound sound;
-        engine::Channel channel;
-        if (system.createStream(file, &sound) != engine::ResultOk || system.playSound(sound, false, &channel) != engine::ResultOk) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        while (engine::takeCapturedAudio().samples.empty())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        system.release();
-    }
-    engine::setCaptureOutput(false);
-}
-BENCHMARK(BM_OpenToFirstSample)->DenseRange(0, 2)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_TickCalls(benchmark::State& state)
 {
@@ -95,7 +64,7 @@ void BM_OpenReleaseCycles(benchmark::State& state)
         engine::System system = newSystem();
         engine::Sound sound;
         engine::Channel channel;
-        system.createStream(Files[0], &sound);
+        system.createStream(Mp3, &sound);
         system.playSound(sound, false, &channel);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         system.release();
