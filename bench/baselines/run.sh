@@ -6,6 +6,7 @@
 set -eu
 BUILD_DIR=$(cd "${1:-build}" && pwd)
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
+. "$REPO/scripts/lib.sh"
 FIXTURES=$BUILD_DIR/fixtures
 "$REPO/tests/fixtures/make-fixtures.sh" "$FIXTURES" >/dev/null
 
@@ -19,8 +20,8 @@ echo "== open latency (ms, real time) =="
             printf "%-5s engine %7.2f  bare playbin %7.2f  ratio %5.2f (goal <= 1.1)\n", f, e, b, (b > 0 ? e / b : 0) } }'
 
 echo "== CPU per second of MP3 playback =="
-eval "$("$REPO/scripts/sound-server.sh" env)"
-"$REPO/scripts/sound-server.sh" start >/dev/null
+stop_started_at_exit
+pactl info >/dev/null 2>&1 || headless_sound >/dev/null
 FILE=$FIXTURES/tone440-20s.mp3
 # cpu_per_second COMMAND...: CPU seconds per wall-clock second over the whole run.
 cpu_per_second() { /usr/bin/time -f "%e %U %S" "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.4f", ($2 + $3) / $1 }'; }

@@ -6,22 +6,20 @@ set -eu
 BUILD_DIR=$(cd "${1:-build}" && pwd)
 SECONDS_PLAYED=${2:-20}
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
+. "$REPO/scripts/lib.sh"
 URL=http://127.0.0.1:9000/vellumtrope.mp3
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-eval "$("$REPO/scripts/sound-server.sh" env)"
-"$REPO/scripts/sound-server.sh" start >/dev/null
-"$REPO/scripts/demo-station.sh" start >/dev/null
-if [ -z "${DISPLAY:-}" ]; then
-    "$REPO/scripts/display.sh" start >/dev/null
-    eval "$("$REPO/scripts/display.sh" env)"
-fi
+pactl info >/dev/null 2>&1 || headless_sound >/dev/null
+demo_station >/dev/null
+virtual_display >/dev/null
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 peak_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
