@@ -32,13 +32,13 @@ measure() {
         'BEGIN { printf "%-14s CPU %6.2f %% of one core   peak memory %7.1f MiB\n", n, 100 * t / hz / s, m / 1024 }'
 }
 
-"$BUILD_DIR/bench/engine_alone_player" "$URL" $((SECONDS_PLAYED + 5)) > "$work/alone.out" & alone=$!; pids+=($alone)
+"$BUILD_DIR/bench/engine_alone_player" "$URL" $((SECONDS_PLAYED + 5)) > "$work/alone.out" & alone=$!; pids+=("$alone")
 for _ in $(seq 150); do grep -q playing "$work/alone.out" 2>/dev/null && break; sleep 0.1; done
 grep -q playing "$work/alone.out" || { echo "the engine alone did not start playing"; exit 1; }
 engine_line=$(measure "engine alone" "$alone")
 kill "$alone"; wait "$alone" 2>/dev/null || true
 
-(cd "$work" && exec "$BUILD_DIR/app/vellumtrope") & player=$!; pids+=($player)
+(cd "$work" && exec "$BUILD_DIR/app/vellumtrope") & player=$!; pids+=("$player")
 wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Vellumtrope$' | head -n 1)
 [ -n "$wid" ] || { echo "the player window did not appear"; exit 1; }
 sleep 0.5
