@@ -16,7 +16,7 @@ echo "== open latency (ms, real time) =="
               t[kind, fmt] = $col["real_time"] }
     END { for (i = 0; i < 3; ++i) { f = i == 0 ? "mp3" : i == 1 ? "flac" : "ogg"
             e = t["BM_EngineOpenToFirstSample", f]; b = t["BM_BarePlaybinOpenToFirstSample", f]
-            printf "%-5s engine %7.2f  bare playbin %7.2f  ratio %5.2f (goal <= 1.1)\n", f, e, b, b > 0 ? e / b : 0 } }'
+            printf "%-5s engine %7.2f  bare playbin %7.2f  ratio %5.2f (goal <= 1.1)\n", f, e, b, (b > 0 ? e / b : 0) } }'
 
 echo "== CPU per second of MP3 playback =="
 eval "$("$REPO/scripts/sound-server.sh" env)"
