@@ -6,7 +6,6 @@
 #include "playlist/Playlist.h"
 #include "tests/support/FakeEngine.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -58,12 +57,3 @@ void BM_AppendTypedLocations(benchmark::State& state)
 BENCHMARK(BM_AppendTypedLocations)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

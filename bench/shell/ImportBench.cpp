@@ -5,7 +5,6 @@
 #include "shell/CFileDropListCtrl.h"
 #include "tests/support/FakeEngine.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -54,13 +53,3 @@ void BM_ImportFolder(benchmark::State& state)
 BENCHMARK(BM_ImportFolder)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
