@@ -48,7 +48,7 @@ const char* const speakerModes[] = {"DEFAULT", "MONO", "STEREO", "QUAD", "SURROU
 } // namespace
 
 Mixer::Mixer(CQ58_2Dlg* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : ToolWindow(owner),
       parent(owner)
 {
     Q_ASSERT(parent);

@@ -2,7 +2,8 @@
 // It holds what outlasts a track and reaches the engine only through the main window.
 #pragma once
 
-#include <QDialog>
+#include "app/ToolWindow.h"
+
 #include <array>
 #include <vector>
 
@@ -12,7 +13,7 @@ class QComboBox;
 class QLineEdit;
 class ReleaseSlider;
 
-class Mixer : public QDialog {
+class Mixer : public ToolWindow {
     Q_OBJECT
 public:
     static constexpr int BandCount = 10;
@@ -53,11 +54,6 @@ public:
     std::array<float, BandCount> eqWidth{};
     QCheckBox* eqEnabledCheck = nullptr;
     QComboBox* driverCombo = nullptr;
-
-public slots:
-    // Enter and Esc never end this window.
-    void accept() override {}
-    void reject() override {}
 
 private:
     void buildControls();

@@ -33,7 +33,7 @@ void onDropped(CFileDropListCtrl* control, const std::string& path, std::uint32_
 } // namespace
 
 Playlist::Playlist(CQ58_2Dlg* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : ToolWindow(owner),
       parent(owner)
 {
     Q_ASSERT(parent);

@@ -2,16 +2,16 @@
 // three check boxes that choose the play mode.
 #pragma once
 
+#include "app/ToolWindow.h"
 #include "playlist/TrackOrder.h"
 
-#include <QDialog>
 #include <string>
 
 class CQ58_2Dlg;
 class CFileDropListCtrl;
 class QCheckBox;
 
-class Playlist : public QDialog {
+class Playlist : public ToolWindow {
     Q_OBJECT
 public:
     explicit Playlist(CQ58_2Dlg* parent);
@@ -51,11 +51,6 @@ public:
     QCheckBox* shuffleCheck = nullptr;
     QCheckBox* repeatCheck = nullptr;
     QCheckBox* repeatAllCheck = nullptr;
-
-public slots:
-    // Enter and Esc never end this window.
-    void accept() override {}
-    void reject() override {}
 
 private:
     void buildControls();
