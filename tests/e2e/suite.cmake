@@ -1,4 +1,9 @@
-# The real program under a virtual display, with the sound server and the demo station.
-add_test(NAME e2e.PlayerPlaysTheDemoStation
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/player-plays-station.sh $<TARGET_FILE:vellumtrope> ${CMAKE_BINARY_DIR}/e2e)
-set_tests_properties(e2e.PlayerPlaysTheDemoStation PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)
+# The real program under a virtual display with openbox, the sound server and the demo station.
+# vt_add_e2e(NAME SCRIPT): tests/e2e/SCRIPT runs with the program and an artefacts folder as arguments.
+function(vt_add_e2e name script)
+  add_test(NAME e2e.${name}
+    COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} $<TARGET_FILE:vellumtrope> ${CMAKE_BINARY_DIR}/e2e)
+  set_tests_properties(e2e.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)
+endfunction()
+
+vt_add_e2e(PlayerPlaysTheDemoStation player-plays-station.sh)
