@@ -2,16 +2,15 @@
 #include "app/DialogUnits.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
+#include "shell/FolderBrowser.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QDialogButtonBox>
 #include <QDropEvent>
-#include <QFileSystemModel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -80,8 +79,7 @@ TEST_F(PlaylistFilling, DirectoryAppendsTheChosenFoldersAudioWithoutMovingTheWor
 {
     const auto before = std::filesystem::current_path();
     whenModalOpens([&](QWidget* browser) {
-        auto* tree = browser->findChild<QTreeView*>();
-        tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(QString::fromStdString(path("folder"))));
+        qobject_cast<FolderBrowser*>(browser)->selectFolder(path("folder"));
         browser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     dlgItem<QPushButton>(playlist, 1024)->click();
