@@ -2,6 +2,7 @@
 #include "app/DialogUnits.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
+#include "shell/FileOpenDialog.h"
 #include "shell/FolderBrowser.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/ModalDriver.h"
@@ -87,6 +88,24 @@ TEST_F(PlaylistFilling, DirectoryAppendsTheChosenFoldersAudioWithoutMovingTheWor
     EXPECT_EQ(column(1), (std::vector<std::string>{path("folder/01 a.MP3"), path("folder/02 b.ogg")}));
     EXPECT_EQ(column(0), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(PlaylistFilling, NamesThatAreNotUtf8ReachThePlaylistAsTheyAre)
+{
+    make("odd\xFE/song\xFF.mp3");
+    whenModalOpens([&](QWidget* browser) {
+        qobject_cast<FolderBrowser*>(browser)->selectFolder(path("odd\xFE"));
+        browser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    dlgItem<QPushButton>(playlist, 1024)->click();   // Directory
+    whenModalOpens([&](QWidget* dialog) {
+        qobject_cast<FileOpenDialog*>(dialog)->setFolder(path("odd\xFE"));
+        qobject_cast<FileOpenDialog*>(dialog)->selectName("song\xFF.mp3");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    dlgItem<QPushButton>(playlist, 1033)->click();   // Browse
+
+    EXPECT_EQ(column(1), std::vector<std::string>(2, path("odd\xFE/song\xFF.mp3")));
 }
 
 } // namespace
