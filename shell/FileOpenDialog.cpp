@@ -78,6 +78,7 @@ void FileOpenDialog::setFolder(const std::string& path)
 void FileOpenDialog::relist()
 {
     entries->clear();
+    openButton->setEnabled(false);
     const auto addEntry = [&](const std::string& name, bool isFolder) {
         auto* item = new QListWidgetItem(
             QApplication::style()->standardIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon), shownName(name),
