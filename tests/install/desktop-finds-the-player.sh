@@ -54,4 +54,4 @@ for file in tone440.mp3 tone440.wav tone440.ogg tone440.flac tone440.wma tiny.mi
 done
 
 [ $failures = 0 ] || exit 1
-echo "installed into $P: all found"
+echo "installed tree: every check passed"
