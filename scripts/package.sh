@@ -34,9 +34,10 @@ listed() { dpkg -L vellumtrope | grep -qx "$1"; }
 links() { [ -x "$1" ] && ! ldd "$1" | grep 'not found'; }
 # --version answers without a display and names the packaged version.
 version_answers() {
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 /usr/bin/vellumtrope --version 2>&1) || return 1
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 /usr/bin/vellumtrope --version 2>&1)
+    status=$?
     echo "$out"
-    echo "$out" | grep -qF "$(dpkg-deb -f "$deb" Version)"
+    [ $status = 0 ] && echo "$out" | grep -qF "$(dpkg-deb -f "$deb" Version)"
 }
 
 dpkg -L vellumtrope
