@@ -8,7 +8,9 @@
 #include "playlist/Playlist.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimerEvent>
@@ -38,6 +40,15 @@ QLineEdit* readOnlyEdit(QWidget* parent)
     return edit;
 }
 
+// The application icon in every size linked into the program (resources/).
+QIcon applicationIcon()
+{
+    QIcon sizes;
+    for (const QFileInfo& image : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        sizes.addFile(image.filePath());
+    return sizes;
+}
+
 // Replacing an edit's text only when it differs keeps thirty refreshes a second from flickering.
 void showText(QLineEdit* edit, const QString& text)
 {
@@ -51,7 +62,7 @@ CQ58_2Dlg::CQ58_2Dlg(AudioEngine& engineRef, std::string settingsFile, QWidget* 
     : QDialog(parentWindow,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      icon(QStringLiteral(":/vellumtrope.png")),
+      icon(applicationIcon()),
       engine(engineRef),
       settingsPath(std::move(settingsFile))
 {

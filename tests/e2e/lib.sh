@@ -4,6 +4,9 @@
 #   e2e_begin            scratch folder $WORK, sound server, display + openbox, station; cleanup at exit
 #   start_player [ARG..] the player in $WORK (its settings.xml lives there); $PLAYER_PID; waits for its window
 #   player_window        the id of the mapped "Vellumtrope" window
+#   window_named TITLE   the id of the mapped window with that exact title (waits for it)
+#   click_player X Y     a click on the player window at X, Y in its dialog units
+#   wm_icon WID          the window's _NET_WM_ICON as "WxH" lines, each followed by its ARGB pixels
 #   record_start FILE / record_stop   what the null sink plays, as WAV
 #   rms FILE [SKIP_SECONDS]           RMS amplitude of channel 1 after SKIP_SECONDS (default 1)
 #   frame_geometry WID   "X Y W H" of the window's outer frame as the window manager placed it
@@ -54,7 +57,27 @@ start_player() {
 }
 
 player_window() {
-    timeout 15 xdotool search --sync --onlyvisible --name '^Vellumtrope$' | head -n 1
+    window_named Vellumtrope
+}
+
+window_named() {
+    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+click_player() {
+    # The player is 217 x 81 dialog units; their size in pixels follows from its font.
+    local wid x y
+    wid=$(player_window)
+    read -r x y < <(xwininfo -id "$wid" | awk -v x="$1" -v y="$2" \
+        '/Width:/ {w = $2} /Height:/ {h = $2} END {printf "%d %d\n", x * w / 217, y * h / 81}')
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
+
+wm_icon() {
+    # The property is a run of images, each its width, its height and width x height ARGB values.
+    xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n' |
+        awk 'left == 0 { if (w == "") { w = $1; next } left = w * $1; print w "x" $1; w = ""; next }
+             { printf "%08x\n", $1; left-- }'
 }
 
 record_start() {
