@@ -1,7 +1,7 @@
 // Vellumtrope: the application object first (Qt needs it before any window or message box),
 // then the one engine, then the player window.
 #include "app/CQ58_2App.h"
-#include "app/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "engine/AudioEngine.h"
 
 #include <QApplication>
