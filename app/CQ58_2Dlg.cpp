@@ -170,7 +170,10 @@ void CQ58_2Dlg::startTrack()
 {
     trackStarted = false;
     const std::string path = location;
-    if (!engine.openAndPlay(path.c_str())) {
+    opening = true;
+    const bool opened = engine.openAndPlay(path.c_str());
+    opening = false;
+    if (!opened) {
         trackStarted = false;
         return;
     }
@@ -229,6 +232,7 @@ PlayerControl::PlaybackState CQ58_2Dlg::playbackState()
 int CQ58_2Dlg::getPosition() { return static_cast<int>(positionSamples); }
 float CQ58_2Dlg::mixerVolume() { return mixer->volume; }
 void CQ58_2Dlg::changeMixerVolume(float volume) { mixer->changeVolume(volume); }
+engine::SoundTags CQ58_2Dlg::currentTags() { return engine.getTags(); }
 
 void CQ58_2Dlg::raiseWindows()
 {

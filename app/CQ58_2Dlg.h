@@ -38,6 +38,7 @@ public:
     int getPosition() override;
     float mixerVolume() override;
     void changeMixerVolume(float volume) override;
+    engine::SoundTags currentTags() override;
     void raiseWindows() override;
     void quit() override;
 

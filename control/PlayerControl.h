@@ -3,6 +3,8 @@
 // implements it; keeping it here, below every window, lets each library link in one direction.
 #pragma once
 
+#include "engine/EngineApi.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ public:
     std::string location;
     // True once the location opened; the tick moves the playlist on when it stops playing.
     bool trackStarted = false;
+    // True while startTrack waits for a location to open; the event loop turns meanwhile, so a
+    // caller that would start another must wait.
+    bool opening = false;
 
     // Opens and plays the current location.
     virtual void startTrack() = 0;
@@ -29,6 +34,8 @@ public:
     // The mixer's volume (0..1); setting it moves the mixer's slider as well.
     virtual float mixerVolume() = 0;
     virtual void changeMixerVolume(float volume) = 0;
+    // What the current sound's tags say so far (a radio stream's title changes while it plays).
+    virtual engine::SoundTags currentTags() = 0;
     // Brings the player's windows to the front.
     virtual void raiseWindows() = 0;
     // Ends the program as closing the main window does (window positions are written).

@@ -7,3 +7,6 @@ function(vt_add_e2e name script)
 endfunction()
 
 vt_add_e2e(PlayerPlaysTheDemoStation player-plays-station.sh)
+vt_add_e2e(DesktopLaunch desktop-launch.sh)
+vt_add_e2e(DesktopMpris desktop-mpris.sh)
+vt_add_e2e(DesktopWithoutSessionBus desktop-no-bus.sh)
