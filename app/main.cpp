@@ -1,6 +1,6 @@
 // Vellumtrope: the command line first (help and version need no display), then the application
 // object (Qt needs it before any window or message box), the session bus (a player that runs
-// already takes the locations over), the one engine, and the player window.
+// already takes the locations over) alongside the one engine, and the player window.
 #include "app/CQ58_2App.h"
 #include "desktop/CommandLine.h"
 #include "desktop/HandOver.h"
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 int main(int argc, char** argv)
 {
@@ -26,10 +27,13 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     MprisService mpris;
-    if (mpris.claim() == MprisService::Claim::HeldByAnother)
+    // The bus answers while the engine starts (each takes a while, neither needs the other); the
+    // answer is in before any window shows.
+    std::future<MprisService::Claim> claim = std::async(std::launch::async, [&mpris] { return mpris.claim(); });
+    AudioEngine engine(&showMessage);
+    if (claim.get() == MprisService::Claim::HeldByAnother)
         return handOver(commandLine.locations) ? 0 : 1;
 
-    AudioEngine engine(&showMessage);
     // A slow stream keeps the windows painting and ticking, but takes no input, while it opens.
     engine::setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     CQ58_2App theApp;

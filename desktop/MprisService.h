@@ -21,7 +21,7 @@ public:
     MprisService();
 
     // Connects to the session bus and asks for the name. Without a session bus there is nothing to
-    // do and nothing to say.
+    // do and nothing to say. May run on another thread, before attach.
     Claim claim();
     // Calls arriving before the player is attached wait in the event queue; the event loop runs
     // only once it is.
