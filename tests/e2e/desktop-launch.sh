@@ -34,12 +34,12 @@ awk -v r="${level:-0}" -v f="${hz:-0}" 'BEGIN { exit !(r > 0.03 && f > 400 && f 
     || fail "the file given on the command line was not heard"
 
 # A second launch, from another folder, with a relative path.
-record_start "$WORK/second.wav"
 (cd "$WORK" && timeout 10 "$PLAYER" "high tone.ogg"); status=$?
 [ $status = 0 ] || fail "the second launch exited $status"
-sleep 3
+record_start "$WORK/second.wav"
+sleep 2
 record_stop
-hz=$(frequency "$WORK/second.wav" 2)
+hz=$(frequency "$WORK/second.wav" 1.5)
 echo "after the hand-over: ${hz} Hz"
 awk -v f="${hz:-0}" 'BEGIN { exit !(f > 840 && f < 920) }' || fail "the handed-over file does not play"
 kill -0 "$PLAYER_PID" 2>/dev/null || fail "the first player ended"
@@ -57,3 +57,26 @@ eventually 50 player_visible || fail "the second launch did not raise the player
 players=$(xdotool search --onlyvisible --name '^Vellumtrope$' | wc -l)
 [ "$players" = 1 ] || fail "$players player windows after Raise"
 echo "second launches exit 0; one player window"
+
+# A missing file handed over fails as any location does: the message boxes, then the player runs on.
+(cd "$WORK" && timeout 10 "$PLAYER" "$WORK/missing.mp3"); status=$?
+[ $status = 0 ] || fail "the hand-over of a missing file exited $status"
+# Message boxes have the application's name as caption; xdotool matches names without regard to case.
+message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^vellumtrope$' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id")" = vellumtrope ] && { echo "$id"; return; }
+    done
+}
+box_shown() { [ -n "$(message_box)" ]; }
+boxes=0
+while eventually 50 box_shown; do
+    box=$(message_box)
+    boxes=$((boxes + 1)); [ $boxes -le 3 ] || fail "message boxes keep coming"
+    xdotool windowactivate --sync "$box" key Return
+    eventually 30 bash -c "! xdotool search --onlyvisible --name '^vellumtrope\$' | grep -qx $box" || fail "a box stays"
+done
+[ $boxes -ge 1 ] || fail "no message box for the missing file"
+kill -0 "$PLAYER_PID" 2>/dev/null || fail "the player ended after a missing file"
+mpris_get PlaybackStatus | grep -q Stopped || fail "after a missing file: $(mpris_get PlaybackStatus)"
+echo "missing file: $boxes message box(es), the player runs on"
