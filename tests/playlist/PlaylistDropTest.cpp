@@ -91,4 +91,26 @@ TEST_F(PlaylistFilling, DirectoryAppendsTheChosenFoldersAudioWithoutMovingTheWor
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+TEST_F(PlaylistFilling, OpenedLocationsAreAppendedInOrderAndTheFirstAddedPlays)
+{
+    playlist->appendLocation("first");
+    window.openLocations({path("folder"), path("two.mp3"), "http://radio.example:8000/live"});
+
+    EXPECT_EQ(column(1), (std::vector<std::string>{"first", path("folder/01 a.MP3"), path("folder/02 b.ogg"),
+                                                   path("two.mp3"), "http://radio.example:8000/live"}));
+    EXPECT_EQ(engine.opened, std::vector<std::string>{path("folder/01 a.MP3")});
+    EXPECT_EQ(window.location, path("folder/01 a.MP3"));
+    EXPECT_TRUE(window.trackStarted);
+    window.next();                                    // on from the entry that plays, as after a double click
+    EXPECT_EQ(engine.opened.back(), path("folder/02 b.ogg"));
+
+    window.openLocations({path("empty-or-missing")});   // a missing file is tried like any location
+    EXPECT_EQ(engine.opened.back(), path("empty-or-missing"));
+    const auto rows = playlist->list->GetItemCount();
+    make("quiet/notes.txt");
+    window.openLocations({path("quiet")});            // a folder with nothing to play adds and plays nothing
+    EXPECT_EQ(playlist->list->GetItemCount(), rows);
+    EXPECT_EQ(engine.opened.back(), path("empty-or-missing"));
+}
+
 } // namespace
