@@ -22,6 +22,9 @@ struct ParseCase {
     const char* textHas;             // part of what is printed ("" for Run)
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 class CommandLineCases : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineCases, ActionLocationsExitCodeAndText)
