@@ -1,6 +1,6 @@
 #include "app/CQ58_2Dlg.h"
 
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "app/TickMath.h"
 #include "app/WindowPlacement.h"
 #include "engine/AudioEngine.h"
@@ -150,12 +150,12 @@ void CQ58_2Dlg::OnInitDialog()
 {
     setWindowIcon(icon);
 
-    playlist = new Playlist(this);
+    playlist = new Playlist(this, this);
     if (playlist->create() == 1)
         dlgItem(this, IdPlaylist)->setEnabled(false);
     playlist->show();
 
-    mixer = new Mixer(this);
+    mixer = new Mixer(this, this);
     mixer->create();
 
     restoreWindowPositions();
@@ -181,7 +181,10 @@ void CQ58_2Dlg::startTrack()
 {
     trackStarted = false;
     const std::string path = location;
-    if (!engine.openAndPlay(path.c_str())) {
+    opening = true;
+    const bool opened = engine.openAndPlay(path.c_str());
+    opening = false;
+    if (!opened) {
         trackStarted = false;
         return;
     }
@@ -225,11 +228,42 @@ void CQ58_2Dlg::setEqualiserBand(int band, float centre, float width, float gain
 }
 void CQ58_2Dlg::setEqualiserBypass(bool bypass) { engine.setEqualiserBypass(bypass); }
 
+void CQ58_2Dlg::next() { playlist->next(); }
+void CQ58_2Dlg::previous() { playlist->previous(); }
+void CQ58_2Dlg::openLocations(const std::vector<std::string>& locations) { playlist->appendAndPlay(locations); }
+
+PlayerControl::PlaybackState CQ58_2Dlg::playbackState()
+{
+    // The tick's reading of the channel, at most one tick old.
+    if (!trackStarted || !isPlaying)
+        return PlaybackState::Stopped;
+    return engine.paused ? PlaybackState::Paused : PlaybackState::Playing;
+}
+
+int CQ58_2Dlg::getPosition() { return static_cast<int>(positionSamples); }
+float CQ58_2Dlg::mixerVolume() { return mixer->volume; }
+void CQ58_2Dlg::changeMixerVolume(float volume) { mixer->changeVolume(volume); }
+engine::SoundTags CQ58_2Dlg::currentTags() { return engine.getTags(); }
+
+void CQ58_2Dlg::raiseWindows()
+{
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(playlist), static_cast<QWidget*>(mixer)}) {
+        if (!window->isVisible())
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+    }
+    activateWindow();
+}
+
+void CQ58_2Dlg::quit() { close(); }
+
 void CQ58_2Dlg::OnPlay() { startTrack(); }
 void CQ58_2Dlg::OnPause() { togglePause(); }
 void CQ58_2Dlg::OnStop() { stop(); }
-void CQ58_2Dlg::OnPrevious() { playlist->previous(); }
-void CQ58_2Dlg::OnNext() { playlist->next(); }
+void CQ58_2Dlg::OnPrevious() { previous(); }
+void CQ58_2Dlg::OnNext() { next(); }
 
 void CQ58_2Dlg::OnShowPlaylist()
 {

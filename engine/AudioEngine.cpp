@@ -91,6 +91,13 @@ int AudioEngine::getDefaultFrequency()
     return static_cast<int>(frequency);
 }
 
+engine::SoundTags AudioEngine::getTags()
+{
+    engine::SoundTags tags;
+    sound.getTags(&tags);
+    return tags;
+}
+
 bool AudioEngine::seek(std::uint32_t target)
 {
     reportResult(channel.setPosition(target));

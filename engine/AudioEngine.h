@@ -28,6 +28,8 @@ public:
     virtual float getWaveSample(int channelOffset);
     virtual std::uint32_t getLength();
     virtual int getDefaultFrequency();
+    // The current sound's tags; empty when there is none. Not reported: nothing depends on it.
+    virtual engine::SoundTags getTags();
     virtual bool seek(std::uint32_t position);
     virtual bool isPlaying();
     virtual bool setVolume(float volume);

@@ -40,9 +40,18 @@ enum SpeakerMode { SpeakerDefault = 0, SpeakerMono, SpeakerStereo, SpeakerQuad, 
 
 // Handles are plain values checked against the library's table of live objects: a released or
 // never-made handle gives ResultInvalidHandle and does nothing else.
+// What a sound's tags have said so far; empty where they said nothing. A radio stream's current
+// title arrives as the title and changes while it plays.
+struct SoundTags {
+    std::string title;
+    std::string artist;
+    std::string album;
+};
+
 class Sound {
 public:
     Result getLength(std::uint32_t* frames) const;
+    Result getTags(SoundTags* tags) const;
     Result getDefaults(float* frequency) const;
     std::uint32_t id = 0;
 };

@@ -1,8 +1,7 @@
 #include "mixer/Mixer.h"
 
-#include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
-#include "app/MessageBox.h"
+#include "shell/DialogUnits.h"
+#include "shell/MessageBox.h"
 #include "mixer/MixerMath.h"
 #include "mixer/ReleaseSlider.h"
 
@@ -47,9 +46,9 @@ const char* const speakerModes[] = {"DEFAULT", "MONO", "STEREO", "QUAD", "SURROU
 
 } // namespace
 
-Mixer::Mixer(CQ58_2Dlg* owner)
+Mixer::Mixer(PlayerControl* player, QWidget* owner)
     : ToolWindow(owner),
-      parent(owner)
+      parent(player)
 {
     Q_ASSERT(parent);
     buildControls();
@@ -177,6 +176,12 @@ void Mixer::OnVolumeReleased()
     parent->setVolume(volume);
 }
 
+void Mixer::changeVolume(float newVolume)
+{
+    volumeSlider->setValue(mixermath::positionFromVolume(newVolume));
+    OnVolumeReleased();
+}
+
 void Mixer::OnPanReleased()
 {
     pan = mixermath::panFromPosition(panSlider->value());
@@ -213,7 +218,7 @@ void Mixer::OnDriver()
 void Mixer::OnHide()
 {
     hide();
-    dlgItem(parent, IdMainMixerButton)->setEnabled(true);
+    dlgItem(parentWidget(), IdMainMixerButton)->setEnabled(true);
 }
 
 void Mixer::setEqualiserDefaults()

@@ -1,6 +1,6 @@
 #include "playlist/adder.h"
 
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 
 #include <QFile>
 #include <QKeyEvent>

@@ -10,7 +10,14 @@
 #   record_start FILE / record_stop   what the null sink plays, as WAV
 #   rms FILE [SKIP_SECONDS]           RMS amplitude of channel 1 after SKIP_SECONDS (default 1)
 #   frame_geometry WID   "X Y W H" of the window's outer frame as the window manager placed it
+#   make_tone FILE HZ SECONDS [FFMPEG_ARG..]   a sine tone (RMS about 0.09) in FILE, format from its name
+#   frequency FILE [SKIP] [SECONDS]   rough frequency (Hz) of channel 1 from SKIP for SECONDS (default: to the end)
 #   skip MESSAGE / fail MESSAGE       end the test (77 = skipped)
+#   e2e_session_bus "$0" "$@"        re-runs the calling script inside a private session bus (dbus-run-session)
+#   mpris METHOD [ARG..]              calls org.mpris.MediaPlayer2.Player.METHOD (or org.mpris.MediaPlayer2.METHOD
+#                                     when METHOD is Raise or Quit) on the player; gdbus's text of the reply
+#   mpris_get PROPERTY / mpris_set PROPERTY GVARIANT   a Player property, as gdbus prints it
+#   eventually TENTHS COMMAND..       polls COMMAND every 0.1 s until it succeeds; false when it never did
 # Needs: PLAYER (the executable) and ARTEFACTS (a folder for screenshots) set by the caller.
 set -u
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -94,6 +101,43 @@ record_stop() {
 
 rms() {
     sox "$1" -n remix 1 trim "${2:-1}" stat 2>&1 | awk '/RMS     amplitude/ {print $3}'
+}
+
+make_tone() {
+    local file=$1 hz=$2 seconds=$3; shift 3
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i "sine=frequency=$hz:duration=$seconds" -ac 2 "$@" "$file"
+}
+
+frequency() {
+    sox "$1" -n remix 1 trim "${2:-1}" ${3:+"$3"} stat 2>&1 | awk '/Rough   frequency/ {print $3}'
+}
+
+e2e_session_bus() {
+    local script=$1; shift
+    command -v dbus-run-session >/dev/null || skip "no dbus-run-session"
+    [ -n "${_E2E_PRIVATE_BUS:-}" ] || _E2E_PRIVATE_BUS=1 exec dbus-run-session -- "$script" "$@"
+}
+
+MPRIS_NAME=org.mpris.MediaPlayer2.vellumtrope
+mpris() {
+    local method=$1 interface=org.mpris.MediaPlayer2.Player; shift
+    case $method in Raise | Quit) interface=org.mpris.MediaPlayer2 ;; esac
+    gdbus call --session -d $MPRIS_NAME -o /org/mpris/MediaPlayer2 -m "$interface.$method" "$@"
+}
+mpris_get() {
+    gdbus call --session -d $MPRIS_NAME -o /org/mpris/MediaPlayer2 \
+        -m org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player "$1"
+}
+mpris_set() {
+    gdbus call --session -d $MPRIS_NAME -o /org/mpris/MediaPlayer2 \
+        -m org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player "$1" "$2"
+}
+
+eventually() {
+    local tries=$1; shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || return 1; sleep 0.1
+    done
 }
 
 frame_geometry() {

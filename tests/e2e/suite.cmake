@@ -8,3 +8,6 @@ endfunction()
 
 vt_add_e2e(PlayerPlaysTheDemoStation player-plays-station.sh)
 vt_add_e2e(EveryWindowCarriesTheIcon window-icons.sh)
+vt_add_e2e(DesktopLaunch desktop-launch.sh)
+vt_add_e2e(DesktopMpris desktop-mpris.sh)
+vt_add_e2e(DesktopWithoutSessionBus desktop-no-bus.sh)

@@ -1,6 +1,6 @@
 // The mixer heard through the real engine: its output goes to memory instead of a device.
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "engine/AudioEngine.h"
 #include "mixer/Mixer.h"
 

@@ -1,6 +1,6 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
-#include "app/MessageBox.h"
+#include "shell/DialogUnits.h"
+#include "shell/MessageBox.h"
 #include "mixer/Mixer.h"
 #include "tests/support/FakeEngine.h"
 

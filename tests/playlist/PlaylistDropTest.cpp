@@ -1,5 +1,5 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
 #include "shell/FileOpenDialog.h"
@@ -106,6 +106,28 @@ TEST_F(PlaylistFilling, NamesThatAreNotUtf8ReachThePlaylistAsTheyAre)
     dlgItem<QPushButton>(playlist, 1033)->click();   // Browse
 
     EXPECT_EQ(column(1), std::vector<std::string>(2, path("odd\xFE/song\xFF.mp3")));
+}
+
+TEST_F(PlaylistFilling, OpenedLocationsAreAppendedInOrderAndTheFirstAddedPlays)
+{
+    playlist->appendLocation("first");
+    window.openLocations({path("folder"), path("two.mp3"), "http://radio.example:8000/live"});
+
+    EXPECT_EQ(column(1), (std::vector<std::string>{"first", path("folder/01 a.MP3"), path("folder/02 b.ogg"),
+                                                   path("two.mp3"), "http://radio.example:8000/live"}));
+    EXPECT_EQ(engine.opened, std::vector<std::string>{path("folder/01 a.MP3")});
+    EXPECT_EQ(window.location, path("folder/01 a.MP3"));
+    EXPECT_TRUE(window.trackStarted);
+    window.next();                                    // on from the entry that plays, as after a double click
+    EXPECT_EQ(engine.opened.back(), path("folder/02 b.ogg"));
+
+    window.openLocations({path("empty-or-missing")});   // a missing file is tried like any location
+    EXPECT_EQ(engine.opened.back(), path("empty-or-missing"));
+    const auto rows = playlist->list->GetItemCount();
+    make("quiet/notes.txt");
+    window.openLocations({path("quiet")});            // a folder with nothing to play adds and plays nothing
+    EXPECT_EQ(playlist->list->GetItemCount(), rows);
+    EXPECT_EQ(engine.opened.back(), path("empty-or-missing"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
 #include "tests/support/FakeEngine.h"

@@ -1,4 +1,4 @@
-#include "app/MessageBox.h"
+#include "shell/MessageBox.h"
 
 #include <QApplication>
 #include <QFile>
