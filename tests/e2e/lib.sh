@@ -4,6 +4,9 @@
 #   e2e_begin            scratch folder $WORK, sound server, display + openbox, station; cleanup at exit
 #   start_player [ARG..] the player in $WORK (its settings.xml lives there); $PLAYER_PID; waits for its window
 #   player_window        the id of the mapped "Vellumtrope" window
+#   window_named TITLE   the id of the first mapped window whose title is exactly TITLE (waits up to 15 s)
+#   close_player         closes the player the way a user does (Alt+F4 through the window manager), waits for it to end
+#   click_dlu WID TW TH X Y  clicks point (X, Y), in dialog units, of a window whose template is TW x TH units
 #   record_start FILE / record_stop   what the null sink plays, as WAV
 #   rms FILE [SKIP_SECONDS]           RMS amplitude of channel 1 after SKIP_SECONDS (default 1)
 #   frame_geometry WID   "X Y W H" of the window's outer frame as the window manager placed it
@@ -54,7 +57,27 @@ start_player() {
 }
 
 player_window() {
-    timeout 15 xdotool search --sync --onlyvisible --name '^Vellumtrope$' | head -n 1
+    window_named Vellumtrope
+}
+
+window_named() {
+    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+close_player() {
+    xdotool windowactivate --sync "$(player_window)" key alt+F4
+    local tries=100
+    while kill -0 "$PLAYER_PID" 2>/dev/null; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || fail "the player did not end after Alt+F4"; sleep 0.1
+    done
+}
+
+click_dlu() {
+    # The window's inner size is its template's size in dialog units scaled by the font's base units.
+    local size
+    size=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    set -- "$1" "$2" "$3" "$4" "$5" $size
+    xdotool mousemove --window "$1" $(($4 * $6 / $2)) $(($5 * $7 / $3)) click 1
 }
 
 record_start() {
@@ -74,8 +97,14 @@ rms() {
 }
 
 frame_geometry() {
-    # xwininfo -frame reports the frame's absolute corner and the client's size plus the frame widths.
-    xwininfo -frame -id "$1" | awk '
+    # The window manager reparents the client into its frame: the frame is the ancestor whose parent
+    # is the root window.
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4}') && [ "$parent" != "$root" ]; do
+        id=$parent
+    done
+    xwininfo -id "$id" | awk '
         /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+        /Width:/ {w=$2} /Height:/ {h=$2} /Border width:/ {b=$3} END {print x, y, w + 2 * b, h + 2 * b}'
 }
