@@ -7,3 +7,4 @@ function(vt_add_e2e name script)
 endfunction()
 
 vt_add_e2e(PlayerPlaysTheDemoStation player-plays-station.sh)
+vt_add_e2e(WindowPositionsHoldAcrossRestarts window-positions.sh)
