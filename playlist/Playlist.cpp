@@ -161,7 +161,7 @@ void Playlist::previous()
 void Playlist::OnAdd()
 {
     adder adderDlg(parent);
-    const int result = adderDlg.exec();
+    const int result = adderDlg.DoModal();
     if (result != adder::IDCANCEL && result != adder::IDABORT)
         appendLocation(adderDlg.getEnteredText());
 }
