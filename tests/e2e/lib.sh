@@ -4,9 +4,11 @@
 #   e2e_begin            scratch folder $WORK, sound server, display + openbox, station; cleanup at exit
 #   start_player [ARG..] the player in $WORK (its settings.xml lives there); $PLAYER_PID; waits for its window
 #   player_window        the id of the mapped "Vellumtrope" window
-#   window_named TITLE   the id of the first mapped window whose title is exactly TITLE (waits up to 15 s)
+#   visible_named TITLE  the ids of the mapped windows whose title is exactly TITLE (case counts)
+#   window_named TITLE   the first of them, waiting up to 15 s for one
 #   close_player         closes the player the way a user does (Alt+F4 through the window manager), waits for it to end
-#   click_dlu WID TW TH X Y  clicks point (X, Y), in dialog units, of a window whose template is TW x TH units
+#   dlu_px WID TW TH X Y     "PX PY": point (X, Y) in dialog units of a window whose template is TW x TH units
+#   click_dlu WID TW TH X Y  clicks that point
 #   record_start FILE / record_stop   what the null sink plays, as WAV
 #   rms FILE [SKIP_SECONDS]           RMS amplitude of channel 1 after SKIP_SECONDS (default 1)
 #   frame_geometry WID   "X Y W H" of the window's outer frame as the window manager placed it
@@ -60,8 +62,20 @@ player_window() {
     window_named Vellumtrope
 }
 
+visible_named() {
+    # xdotool matches names without regard to case: "vellumtrope" (a message box) would find the player.
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id")" = "$1" ] && echo "$id"
+    done
+}
+
 window_named() {
-    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    local tries=150 id
+    until id=$(visible_named "$1" | head -n 1) && [ -n "$id" ]; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || return; sleep 0.1
+    done
+    echo "$id"
 }
 
 close_player() {
@@ -72,12 +86,16 @@ close_player() {
     done
 }
 
-click_dlu() {
+dlu_px() {
     # The window's inner size is its template's size in dialog units scaled by the font's base units.
     local size
     size=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
     set -- "$1" "$2" "$3" "$4" "$5" $size
-    xdotool mousemove --window "$1" $(($4 * $6 / $2)) $(($5 * $7 / $3)) click 1
+    echo $(($4 * $6 / $2)) $(($5 * $7 / $3))
+}
+
+click_dlu() {
+    xdotool mousemove --window "$1" $(dlu_px "$@") click 1
 }
 
 record_start() {

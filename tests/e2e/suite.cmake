@@ -8,3 +8,4 @@ endfunction()
 
 vt_add_e2e(PlayerPlaysTheDemoStation player-plays-station.sh)
 vt_add_e2e(WindowPositionsHoldAcrossRestarts window-positions.sh)
+vt_add_e2e(FocusAndDialogs focus-and-boxes.sh)

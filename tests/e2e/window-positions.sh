@@ -42,7 +42,7 @@ cycle() {
     if [ "${2:-}" = hide ]; then
         click_dlu "$playlist" 229 313 193 25     # "Hide"
         sleep 0.5
-        [ -z "$(xdotool search --onlyvisible --name '^Playlist$')" ] || fail "Hide left the playlist shown"
+        [ -z "$(visible_named Playlist)" ] || fail "Hide left the playlist shown"
     fi
     close_player
     FRAMES="$at_player / $at_playlist"
