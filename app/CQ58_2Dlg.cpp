@@ -301,6 +301,11 @@ void CQ58_2Dlg::saveWindowPositions()
 
 void CQ58_2Dlg::closeEvent(QCloseEvent* event)
 {
+    // Disabled while the location dialog runs: the close box is input too.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     OnClose();
     QDialog::closeEvent(event);
 }

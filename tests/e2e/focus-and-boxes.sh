@@ -57,6 +57,9 @@ echo "Add opened a second dialog while the first was open"
 click_dlu "$player" 217 81 67 72              # the main window's Mixer button
 sleep 0.7
 [ -z "$(visible_named Mixer)" ] || fail "the main window took a click while the dialog was open"
+xdotool windowactivate --sync "$player" key alt+F4   # nor its close box
+sleep 0.7
+kill -0 "$PLAYER_PID" 2>/dev/null && [ -n "$(visible_named Vellumtrope)" ] || fail "the main window closed while the dialog was open"
 for d in $(visible_named Dialog); do close_dialog "$d"; done
 wait_count Dialog 0
 click_dlu "$playlist" 229 313 20 26          # Shuffle off again
