@@ -153,12 +153,14 @@ void CQ58_2Dlg::OnInitDialog()
     playlist = new Playlist(this, this);
     if (playlist->create() == 1)
         dlgItem(this, IdPlaylist)->setEnabled(false);
-    playlist->show();
 
     mixer = new Mixer(this, this);
     mixer->create();
 
+    // Positions go in before any window is shown: a window that exists natively would take the
+    // point as its inner corner (its frame is not known yet) and creep by the frame at every start.
     restoreWindowPositions();
+    playlist->show();
 
     location = defaultLocation;
     elapsedSeconds = 0;
@@ -334,16 +336,21 @@ void CQ58_2Dlg::saveWindowPositions()
 {
     settings.name = "xmlfile";
     settings.messages["vellumtrope"] = "setting file";
-    for (const QWidget* window : {static_cast<const QWidget*>(this), static_cast<const QWidget*>(playlist)}) {
-        const QRect frame = window->frameGeometry();
-        settings.windows.emplace_back(frame.x(), frame.y(), frame.width(), frame.height(),
+    const std::pair<const QWidget*, QRect> windows[] = {{this, frameGeometry()},
+                                                        {playlist, playlist->outerGeometry()}};
+    for (const auto& [window, outer] : windows)
+        settings.windows.emplace_back(outer.x(), outer.y(), outer.width(), outer.height(),
                                       QFile::encodeName(window->windowTitle()).toStdString());
-    }
     settings.save(settingsPath);
 }
 
 void CQ58_2Dlg::closeEvent(QCloseEvent* event)
 {
+    // Disabled while the location dialog runs: the close box is input too.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     OnClose();
     QDialog::closeEvent(event);
 }

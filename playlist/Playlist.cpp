@@ -178,7 +178,7 @@ void Playlist::previous()
 void Playlist::OnAdd()
 {
     adder adderDlg(parentWidget());
-    const int result = adderDlg.exec();
+    const int result = adderDlg.DoModal();
     if (result != adder::IDCANCEL && result != adder::IDABORT)
         appendLocation(adderDlg.getEnteredText());
 }

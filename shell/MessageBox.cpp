@@ -3,12 +3,25 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 MessageHandler& currentHandler()
 {
     static MessageHandler handler;
     return handler;
+}
+
+// The window the user was working in when a box last opened. A box that follows another at once
+// finds no active window (the window manager has not handed the focus back yet) and belongs over
+// the same window.
+QWidget* ownerWindow()
+{
+    static QPointer<QWidget> lastOwner;
+    QWidget* active = QApplication::activeWindow();
+    if (active && !qobject_cast<QMessageBox*>(active))
+        lastOwner = active;
+    return lastOwner && lastOwner->isVisible() ? lastOwner.data() : nullptr;
 }
 }
 
@@ -18,10 +31,13 @@ void showMessage(const std::string& text)
         currentHandler()(text);
         return;
     }
+    QWidget* owner = ownerWindow();
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                    QFile::decodeName(QByteArray::fromStdString(text)), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    QFile::decodeName(QByteArray::fromStdString(text)), QMessageBox::Ok, owner);
     box.exec();
+    // The keyboard goes back to that window, wherever the window manager would put it.
+    if (owner)
+        owner->activateWindow();
 }
 
 MessageHandler setMessageHandler(MessageHandler handler)

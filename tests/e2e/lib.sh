@@ -4,7 +4,11 @@
 #   e2e_begin            scratch folder $WORK, sound server, display + openbox, station; cleanup at exit
 #   start_player [ARG..] the player in $WORK (its settings.xml lives there); $PLAYER_PID; waits for its window
 #   player_window        the id of the mapped "Vellumtrope" window
-#   window_named TITLE   the id of the mapped window with that exact title (waits for it)
+#   visible_named TITLE  the ids of the mapped windows whose title is exactly TITLE (case counts)
+#   window_named TITLE   the first of them, waiting up to 15 s for one
+#   close_player         closes the player the way a user does (Alt+F4 through the window manager), waits for it to end
+#   dlu_px WID TW TH X Y     "PX PY": point (X, Y) in dialog units of a window whose template is TW x TH units
+#   click_dlu WID TW TH X Y  clicks that point
 #   click_player X Y     a click on the player window at X, Y in its dialog units
 #   wm_icon WID          the window's _NET_WM_ICON as "WxH" lines, each followed by its ARGB pixels
 #   record_start FILE / record_stop   what the null sink plays, as WAV
@@ -67,17 +71,45 @@ player_window() {
     window_named Vellumtrope
 }
 
+visible_named() {
+    # xdotool matches names without regard to case: "vellumtrope" (a message box) would find the player.
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id")" = "$1" ] && echo "$id"
+    done
+}
+
 window_named() {
-    timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    local tries=150 id
+    until id=$(visible_named "$1" | head -n 1) && [ -n "$id" ]; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || return; sleep 0.1
+    done
+    echo "$id"
+}
+
+close_player() {
+    xdotool windowactivate --sync "$(player_window)" key alt+F4
+    local tries=100
+    while kill -0 "$PLAYER_PID" 2>/dev/null; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || fail "the player did not end after Alt+F4"; sleep 0.1
+    done
+}
+
+dlu_px() {
+    # The window's inner size is its template's size in dialog units scaled by the font's base units.
+    local size
+    size=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    set -- "$1" "$2" "$3" "$4" "$5" $size
+    echo $(($4 * $6 / $2)) $(($5 * $7 / $3))
+}
+
+click_dlu() {
+    xdotool mousemove --window "$1" $(dlu_px "$@") click 1
 }
 
 click_player() {
-    # The player is 217 x 81 dialog units; their size in pixels follows from its font.
-    local wid x y
-    wid=$(player_window)
-    read -r x y < <(xwininfo -id "$wid" | awk -v x="$1" -v y="$2" \
-        '/Width:/ {w = $2} /Height:/ {h = $2} END {printf "%d %d\n", x * w / 217, y * h / 81}')
-    xdotool mousemove --window "$wid" "$x" "$y" click 1
+    # The player's template is 217 x 81 dialog units.
+    click_dlu "$(player_window)" 217 81 "$1" "$2"
 }
 
 wm_icon() {
@@ -141,8 +173,14 @@ eventually() {
 }
 
 frame_geometry() {
-    # xwininfo -frame reports the frame's absolute corner and the client's size plus the frame widths.
-    xwininfo -frame -id "$1" | awk '
+    # The window manager reparents the client into its frame: the frame is the ancestor whose parent
+    # is the root window.
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4}') && [ "$parent" != "$root" ]; do
+        id=$parent
+    done
+    xwininfo -id "$id" | awk '
         /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+        /Width:/ {w=$2} /Height:/ {h=$2} /Border width:/ {b=$3} END {print x, y, w + 2 * b, h + 2 * b}'
 }
