@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 class AudioEngine;
@@ -42,6 +43,8 @@ public:
     int getDriverCount();
     std::string getDriverName(int index);
     void setDriver(int index);
+    std::uint32_t getDriverListChanges();
+    int getCurrentDriver();
     void setSpeakerMode(int mode);
     void setEqualiserBand(int band, float centre, float width, float gain);
     void setEqualiserBypass(bool bypass);

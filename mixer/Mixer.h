@@ -5,6 +5,7 @@
 #include "app/ToolWindow.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class CQ58_2Dlg;
@@ -57,6 +58,9 @@ public:
 
 private:
     void buildControls();
+    // The device list as the engine has it now, showing the output the sound goes to.
+    void fillDrivers();
+    void followDevices();
     void setEqualiserDefaults();
     struct BoxField {
         QLineEdit* box;
@@ -72,4 +76,5 @@ private:
     std::array<QLineEdit*, BandCount> centreBoxes{};
     std::array<QLineEdit*, BandCount> widthBoxes{};
     std::array<QLineEdit*, BandCount> gainBoxes{};
+    std::uint32_t driverListChanges = 0;
 };

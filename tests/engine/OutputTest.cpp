@@ -87,6 +87,21 @@ TEST(WaveData, GivesEachChannelsGreatestSampleWithItsSignAfterVolume)
     EXPECT_EQ(track.channel.getWaveData(nullptr, 1, 0), engine::ResultInvalidParam);
 }
 
+// A reading that falls between two blocks still gives what is being heard, never a false 0.
+TEST(WaveData, ReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
+{
+    Playing track(constantWav(-0.5f, 0.25f, 8));
+    int empty = 0;
+    for (int reading = 0; reading < 150; ++reading) {
+        playFor(33ms);
+        float values[2] = {};
+        ASSERT_EQ(track.channel.getWaveData(values, 2, 0), engine::ResultOk);
+        if (reading >= 10 && (values[0] == 0.0f || values[1] == 0.0f))
+            ++empty;
+    }
+    EXPECT_EQ(empty, 0) << "of 140 readings";
+}
+
 TEST(WaveData, ReadsZeroWhilePaused)
 {
     Playing track(constantWav(-0.5f, 0.25f, 3));
