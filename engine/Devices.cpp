@@ -88,7 +88,9 @@ DeviceList& deviceList()
 
 void DeviceList::take(GstDevice* device)
 {
-    if (gst_device_has_classes(device, OutputClass))
+    // The watch also reports the devices that were there when it started.
+    const bool known = std::find(devices.begin(), devices.end(), device) != devices.end();
+    if (!known && gst_device_has_classes(device, OutputClass))
         devices.push_back(GST_DEVICE(gst_object_ref(device)));
 }
 

@@ -131,6 +131,14 @@ int driverOnceListed(AudioEngine& audio, const std::string& name, bool present =
     return -1;
 }
 
+int timesListed(AudioEngine& audio, const std::string& name)
+{
+    int times = 0;
+    for (int index = 0; index < audio.getDriverCount(); ++index)
+        times += audio.getDriverName(index) == name;
+    return times;
+}
+
 const char* const Long = "tone440-20s.mp3";
 
 class AudioEngineOnTheServer : public testing::Test {
@@ -189,6 +197,8 @@ TEST_F(AudioEngineOnTheServer, TheChosenDeviceIsKeptByIdentityAndFollowedAsDevic
     const int returned = driverOnceListed(audio, "VT_First");
     ASSERT_GT(returned, 0);
     EXPECT_EQ(audio.getCurrentDriver(), returned);
+    EXPECT_EQ(timesListed(audio, "VT_First"), 1);
+    EXPECT_EQ(timesListed(audio, "CI_Null_Output"), 1);
     EXPECT_EQ(sinkInputsOnceThey({{"vt_first", 2}}), (std::vector<SinkInput>{{"vt_first", 2}}));
     ASSERT_TRUE(play());
     EXPECT_EQ(sinkInputsOnceThey({{"vt_first", 2}}), (std::vector<SinkInput>{{"vt_first", 2}}));
