@@ -16,6 +16,24 @@ struct Reported {
     }
 };
 
+// The index under which `audio` lists `name` once the device list has followed the server, -1 when
+// it does not show up (or, with `present` false, 0 once it is gone).
+int driverOnceListed(AudioEngine& audio, const std::string& name, bool present = true)
+{
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    do {
+        audio.getDriverListChanges();
+        int found = -1;
+        for (int index = 0; index < audio.getDriverCount(); ++index)
+            if (audio.getDriverName(index) == name)
+                found = index;
+        if ((found >= 0) == present)
+            return present ? found : 0;
+        playFor(50ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return -1;
+}
+
 const std::string NotFound = "File not found. ";
 const std::string InvalidHandle = "An invalid object handle was used. ";
 
@@ -96,11 +114,7 @@ TEST(AudioEngineOnTheLibrary, TheChosenOutputHoldsForTheNextTrack)
     engine::setCaptureOutput(false);
     Reported reported;
     AudioEngine audio(reported.reporter());
-    const int count = audio.getDriverCount();
-    int chosen = -1;
-    for (int index = 0; index < count; ++index)
-        if (audio.getDriverName(index) == ExtraSink::Description)
-            chosen = index;
+    const int chosen = driverOnceListed(audio, ExtraSink::Description);
     ASSERT_GT(chosen, 0);
     audio.setDriver(chosen);
 
@@ -111,24 +125,6 @@ TEST(AudioEngineOnTheLibrary, TheChosenOutputHoldsForTheNextTrack)
     const std::vector<float> heard = onSecond.stop();
     EXPECT_TRUE(reported.texts.empty());
     EXPECT_NEAR(frequency(audibleMiddle(heard), 44100), 440.0, 3.0) << "the new track played on the chosen output";
-}
-
-// The index under which `audio` lists `name` once the device list has followed the server, -1 when
-// it does not show up (or, with `present` false, 0 once it is gone).
-int driverOnceListed(AudioEngine& audio, const std::string& name, bool present = true)
-{
-    const auto until = std::chrono::steady_clock::now() + 3s;
-    do {
-        audio.getDriverListChanges();
-        int found = -1;
-        for (int index = 0; index < audio.getDriverCount(); ++index)
-            if (audio.getDriverName(index) == name)
-                found = index;
-        if ((found >= 0) == present)
-            return present ? found : 0;
-        playFor(50ms);
-    } while (std::chrono::steady_clock::now() < until);
-    return -1;
 }
 
 int timesListed(AudioEngine& audio, const std::string& name)

@@ -55,16 +55,21 @@ inline std::string soundServerLock()
     return std::string(runtime ? runtime : "/tmp") + "/vellumtrope-engine-tests.lock";
 }
 
-// The output device index whose name is `name`, or -1.
+// The output device index whose name is `name`, or -1 when it is not listed within 3 s (the list
+// follows the sound server a moment after a change).
 inline int driverNamed(engine::System system, const std::string& name)
 {
-    int count = 0;
-    system.getNumDrivers(&count);
-    for (int index = 0; index < count; ++index) {
-        char text[200] = {};
-        if (system.getDriverInfo(index, text, sizeof text) == engine::ResultOk && name == text)
-            return index;
-    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do {
+        int count = 0;
+        system.getNumDrivers(&count);
+        for (int index = 0; index < count; ++index) {
+            char text[200] = {};
+            if (system.getDriverInfo(index, text, sizeof text) == engine::ResultOk && name == text)
+                return index;
+        }
+        playFor(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
     return -1;
 }
 

@@ -237,8 +237,8 @@ TEST_F(AudibleMixer, ChosenOutputDeviceTakesThePlayingTrackAndTheNextOne)
 
     useRealOutput();
     auto* devices = item<QComboBox>(1074);
+    ASSERT_TRUE(runUntil([&] { return devices->findText(QStringLiteral("VT_Mixer_Probe")) > 0; }));
     const int probeDevice = devices->findText(QStringLiteral("VT_Mixer_Probe"));
-    ASSERT_GT(probeDevice, 0);
     const auto playsOnProbe = [&] { return playsOn(probeSink); };
 
     ASSERT_NO_FATAL_FAILURE(startTone());
