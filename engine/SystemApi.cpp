@@ -29,6 +29,13 @@ int channelsFor(int speakerMode)
     return channels[speakerMode];
 }
 
+// Every device call first takes in what the device watch reported.
+DeviceList& currentDevices()
+{
+    deviceList().refresh();
+    return deviceList();
+}
+
 // The default layout is the device's own: its channel count, where the device can tell.
 int outputChannels(const SystemObject& system)
 {
@@ -42,21 +49,13 @@ std::string presentOutput(const SystemObject& system)
 {
     if (system.driver.empty())
         return {};   // the default output needs no listing (which asks the sound server)
-    deviceList().refresh();
-    return deviceList().indexOf(system.driver) == 0 ? std::string() : system.driver;
+    return currentDevices().indexOf(system.driver) == 0 ? std::string() : system.driver;
 }
 
 GstElement* outputSink(SystemObject& system)
 {
     system.playingOn = presentOutput(system);
     return system.playingOn.empty() ? makeDefaultSink() : deviceList().makeSink(system.playingOn);
-}
-
-// Every device call first takes in what the device watch reported.
-DeviceList& currentDevices()
-{
-    deviceList().refresh();
-    return deviceList();
 }
 
 template <class Fn>
