@@ -179,6 +179,7 @@ inline std::ostream& operator<<(std::ostream& out, const SinkInput& input)
     return out << input.sink << " " << input.channels << "ch";
 }
 
+// This process's streams on the sound server (other tests may play at the same time).
 inline std::vector<SinkInput> sinkInputs()
 {
     std::map<std::string, std::string> sinkNames;   // index → name
@@ -189,13 +190,22 @@ inline std::vector<SinkInput> sinkInputs()
         fields >> index >> name;
         sinkNames[index] = name;
     }
+    // Each stream's block gives its sink, then its format, then the process that plays it.
+    const std::string ours = "application.process.id = \"" + std::to_string(getpid()) + "\"";
     std::vector<SinkInput> inputs;
-    std::istringstream lines(commandOutput("pactl list sink-inputs short"));
+    SinkInput input;
+    std::istringstream lines(commandOutput("LC_ALL=C pactl list sink-inputs"));
     for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::string index, sink, client, driver, format, channels;
-        fields >> index >> sink >> client >> driver >> format >> channels;
-        inputs.push_back({sinkNames[sink], std::atoi(channels.c_str())});
+        const auto value = [&line](const char* key) {
+            const std::size_t at = line.find(key);
+            return at == std::string::npos ? std::string() : line.substr(at + std::strlen(key));
+        };
+        if (const std::string sink = value("Sink: "); !sink.empty())
+            input = {sinkNames[sink], 0};
+        else if (const std::string format = value("Sample Specification: "); !format.empty())
+            input.channels = std::atoi(format.substr(format.find(' ') + 1).c_str());
+        else if (line.find(ours) != std::string::npos)
+            inputs.push_back(input);
     }
     return inputs;
 }

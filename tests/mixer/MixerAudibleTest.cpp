@@ -258,11 +258,14 @@ TEST_F(AudibleMixer, ADeviceChosenAfterStopHoldsAndTheListFollowsTheServer)
 {
     if (pactl({"info"}).isEmpty())
         GTEST_SKIP() << "no sound server to hold a second output device";
-    SecondOutput probe;
+    // Names of its own: the other device test may run at the same time.
+    const QString chosenName = QStringLiteral("vt_mixer_chosen");
+    const QString chosenText = QStringLiteral("VT_Mixer_Chosen");
+    SecondOutput probe(chosenName, chosenText);
     ASSERT_TRUE(probe.loaded());
     useRealOutput();
     auto* devices = item<QComboBox>(1074);
-    const auto probeDevice = [&] { return devices->findText(QStringLiteral("VT_Mixer_Probe")); };
+    const auto probeDevice = [&] { return devices->findText(chosenText); };
     ASSERT_TRUE(runUntil([&] { return probeDevice() > 0; }));
 
     ASSERT_NO_FATAL_FAILURE(startTone());
@@ -280,7 +283,7 @@ TEST_F(AudibleMixer, ADeviceChosenAfterStopHoldsAndTheListFollowsTheServer)
     probe.unload();
     EXPECT_TRUE(runUntil([&] { return probeDevice() < 0; }));
     EXPECT_EQ(devices->currentIndex(), 0) << "the default output while the chosen one is away";
-    SecondOutput returned;
+    SecondOutput returned(chosenName, chosenText);
     EXPECT_TRUE(runUntil([&] { return probeDevice() > 0; }));
     EXPECT_EQ(devices->currentIndex(), probeDevice()) << "chosen again when it returns";
     ASSERT_NO_FATAL_FAILURE(startTone());
