@@ -3,6 +3,7 @@
 #include "app/DialogUnits.h"
 #include "engine/AudioEngine.h"
 #include "mixer/Mixer.h"
+#include "tests/engine/SoundServerSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -230,6 +231,8 @@ TEST_F(AudibleMixer, ChosenOutputDeviceTakesThePlayingTrackAndTheNextOne)
 {
     if (pactl({"info"}).isEmpty())
         GTEST_SKIP() << "no sound server to hold a second output device";
+    // Device lists change under tests that add and remove devices: one at a time.
+    const enginetest::ExclusiveUse exclusive(enginetest::soundServerLock());
     const SecondOutput probe;
     ASSERT_TRUE(probe.loaded());
     const QString probeSink = probe.sinkIndex();
@@ -258,7 +261,7 @@ TEST_F(AudibleMixer, ADeviceChosenAfterStopHoldsAndTheListFollowsTheServer)
 {
     if (pactl({"info"}).isEmpty())
         GTEST_SKIP() << "no sound server to hold a second output device";
-    // Names of its own: the other device test may run at the same time.
+    const enginetest::ExclusiveUse exclusive(enginetest::soundServerLock());
     const QString chosenName = QStringLiteral("vt_mixer_chosen");
     const QString chosenText = QStringLiteral("VT_Mixer_Chosen");
     SecondOutput probe(chosenName, chosenText);
