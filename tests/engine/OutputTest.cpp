@@ -101,7 +101,7 @@ TEST(WaveData, ReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
     ASSERT_EQ(system.init(1), engine::ResultOk);
     engine::Sound sound;
     engine::Channel channel;
-    ASSERT_EQ(system.createStream(constantWav(-0.5f, 0.25f, 8).c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.createStream(constantWav(-0.5f, 0.25f, 30).c_str(), &sound), engine::ResultOk);   // outlasts a slow run
     ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
     int empty = 0;
     for (int reading = 0; reading < 150; ++reading) {
