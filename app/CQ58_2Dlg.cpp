@@ -223,6 +223,8 @@ void CQ58_2Dlg::setPan(float pan) { engine.setPan(pan); }
 int CQ58_2Dlg::getDriverCount() { return engine.getDriverCount(); }
 std::string CQ58_2Dlg::getDriverName(int index) { return engine.getDriverName(index); }
 void CQ58_2Dlg::setDriver(int index) { engine.setDriver(index); }
+std::uint32_t CQ58_2Dlg::getDriverListChanges() { return engine.getDriverListChanges(); }
+int CQ58_2Dlg::getCurrentDriver() { return engine.getCurrentDriver(); }
 void CQ58_2Dlg::setSpeakerMode(int mode) { engine.setSpeakerMode(mode); }
 void CQ58_2Dlg::setEqualiserBand(int band, float centre, float width, float gain)
 {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 class AudioEngine;
@@ -54,6 +55,8 @@ public:
     int getDriverCount() override;
     std::string getDriverName(int index) override;
     void setDriver(int index) override;
+    std::uint32_t getDriverListChanges() override;
+    int getCurrentDriver() override;
     void setSpeakerMode(int mode) override;
     void setEqualiserBand(int band, float centre, float width, float gain) override;
     void setEqualiserBypass(bool bypass) override;

@@ -5,6 +5,7 @@
 
 #include "engine/EngineApi.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     virtual int getDriverCount() = 0;
     virtual std::string getDriverName(int index) = 0;
     virtual void setDriver(int index) = 0;
+    // Moves whenever output devices come or go, so the mixer knows to list them again.
+    virtual std::uint32_t getDriverListChanges() = 0;
+    // Where the sound goes now: the chosen device, or the default output while it is gone.
+    virtual int getCurrentDriver() = 0;
     virtual void setSpeakerMode(int mode) = 0;
     virtual void setEqualiserBand(int band, float centre, float width, float gain) = 0;
     virtual void setEqualiserBypass(bool bypass) = 0;

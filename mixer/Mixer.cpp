@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ constexpr float defaultCentre[Mixer::BandCount] = {70, 180, 320, 640, 1200, 3000
 constexpr float defaultWidth = 0.5f;
 constexpr float defaultGain = 100.0f;
 constexpr int flatBandPosition = 100;
+
+// Devices come and go rarely; a glance twice a second keeps the list current at no cost.
+constexpr int DeviceWatchMs = 500;
 
 const char* const speakerModes[] = {"DEFAULT", "MONO", "STEREO", "QUAD", "SURROUND", "5.1", "7.1", "PROLOGIC"};
 
@@ -161,10 +165,11 @@ int Mixer::create()
     eqEnabledCheck->setChecked(true);
     setEqualiserDefaults();
 
-    driverCount = parent->getDriverCount();
-    for (int index = 0; index < driverCount; ++index)
-        driverCombo->addItem(QFile::decodeName(QByteArray::fromStdString(parent->getDriverName(index))));
-    driverCombo->setCurrentIndex(driverCombo->count() > 0 ? 0 : -1);
+    driverListChanges = parent->getDriverListChanges();
+    fillDrivers();
+    auto* deviceWatch = new QTimer(this);
+    connect(deviceWatch, &QTimer::timeout, this, &Mixer::followDevices);
+    deviceWatch->start(DeviceWatchMs);
 
     showValues();
     return 1;
@@ -213,6 +218,24 @@ void Mixer::OnDriver()
     parent->setDriver(driverCombo->currentIndex());
     centrePan();
     parent->setPan(pan);
+}
+
+void Mixer::fillDrivers()
+{
+    driverCombo->clear();
+    driverCount = parent->getDriverCount();
+    for (int index = 0; index < driverCount; ++index)
+        driverCombo->addItem(QFile::decodeName(QByteArray::fromStdString(parent->getDriverName(index))));
+    driverCombo->setCurrentIndex(driverCombo->count() > 0 ? parent->getCurrentDriver() : -1);
+}
+
+void Mixer::followDevices()
+{
+    const std::uint32_t changes = parent->getDriverListChanges();
+    if (changes == driverListChanges)
+        return;
+    driverListChanges = changes;
+    fillDrivers();
 }
 
 void Mixer::OnHide()

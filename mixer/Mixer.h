@@ -6,6 +6,7 @@
 #include "shell/ToolWindow.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class QCheckBox;
@@ -60,6 +61,9 @@ public:
 
 private:
     void buildControls();
+    // The device list as the engine has it now, showing the output the sound goes to.
+    void fillDrivers();
+    void followDevices();
     void setEqualiserDefaults();
     struct BoxField {
         QLineEdit* box;
@@ -75,4 +79,5 @@ private:
     std::array<QLineEdit*, BandCount> centreBoxes{};
     std::array<QLineEdit*, BandCount> widthBoxes{};
     std::array<QLineEdit*, BandCount> gainBoxes{};
+    std::uint32_t driverListChanges = 0;
 };
