@@ -2,6 +2,7 @@
 #include "engine/EngineApi.h"
 
 #include "engine/Capture.h"
+#include "engine/DecoderProcess.h"
 #include "engine/GstSetup.h"
 #include "engine/Objects.h"
 
@@ -50,6 +51,8 @@ Result System::create(System* system)
     if (!system)
         return ResultInvalidParam;
     ensureGstInit();
+    // The first open then finds its decoder started.
+    DecoderProcess::prepare();
     std::lock_guard lock(libraryMutex());
     auto object = std::make_shared<SystemObject>();
     for (int band = 0; band < BandCount; ++band)
