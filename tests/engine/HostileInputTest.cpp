@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 using namespace enginetest;
 using namespace std::chrono_literals;
@@ -151,6 +153,46 @@ TEST(HostileInput, TheEngineOutlivesEachAndTheNextSoundPlays)
     }
     EXPECT_EQ(http.requests("/finite.mp3"), 1) << "a finished download is not fetched again";
     EXPECT_EQ(http.requests("/drop.mp3"), 4);
+}
+
+// The decoder processes this test process started (the one in use and the one kept waiting).
+std::vector<pid_t> decoders()
+{
+    std::vector<pid_t> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (comm >> name && name.rfind("vellumtrope-dec", 0) == 0)
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
+TEST(HostileInput, ADecoderThatStopsProducingEndsTheChannel)
+{
+    engine::System system = captureSystem();
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    playFor(300ms);
+    const std::vector<pid_t> stopped = decoders();
+    ASSERT_FALSE(stopped.empty());
+    for (pid_t pid : stopped)
+        kill(pid, SIGSTOP);
+    // What was already decoded plays out, then the position stands still for five seconds.
+    playFor(3s);
+    EXPECT_TRUE(isPlaying(channel)) << "not ended before the position stood still long enough";
+    EXPECT_TRUE(waitForEnd(channel, 6s));
+    for (pid_t pid : stopped)
+        kill(pid, SIGCONT);
+    system.release();
+    engine::System next = captureSystem();
+    expectNextSoundPlays(next);
+    next.release();
 }
 
 TEST(HostileInput, ADroppingStreamCountsAsPlayingWhileItReconnects)
