@@ -13,8 +13,6 @@
 namespace engine::decoder {
 namespace {
 
-constexpr int BusPollMs = 10;
-
 bool isAudioPad(GstPad* pad)
 {
     GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -32,8 +30,12 @@ bool isAudioPad(GstPad* pad)
 int Decoder::run()
 {
     for (;;) {
-        pollfd ready{channel, POLLIN, 0};
-        if (poll(&ready, 1, pipeline ? BusPollMs : -1) > 0 && !serveCommand())
+        // The bus's own descriptor wakes us as soon as it has a message.
+        GPollFD busFd{-1, 0, 0};
+        if (bus)
+            gst_bus_get_pollfd(bus, &busFd);
+        pollfd ready[2] = {{channel, POLLIN, 0}, {busFd.fd, POLLIN, 0}};
+        if (poll(ready, 2, -1) > 0 && ready[0].revents && !serveCommand())
             return 0;
         while (GstMessage* message = bus ? gst_bus_pop(bus) : nullptr) {
             handle(message);
