@@ -101,7 +101,6 @@ std::unique_ptr<DecoderProcess> DecoderProcess::take()
     }
     if (!taken || !taken->alive())
         taken = start();
-    prepare();
     return taken;
 }
 

@@ -13,10 +13,11 @@ namespace engine::detail {
 
 class DecoderProcess {
 public:
-    // The waiting process (a new one when there is none or it died); starts the next one. Null
-    // when no decoder can be started.
+    // The waiting process (a new one when there is none or it died). Null when no decoder can be
+    // started.
     static std::unique_ptr<DecoderProcess> take();
-    // Starts the waiting process if there is none yet.
+    // Starts the waiting process if there is none yet. Called once an open is over, so that the
+    // new process's start-up does not compete with the open for the processor.
     static void prepare();
 
     // Kills the process; it is reaped in the background.

@@ -174,8 +174,10 @@ void Stream::followDecoder(SteadyClock::time_point now)
         return;
     const DecoderLink::Events decoder = link->events();
     if (reconnectInFlight) {
-        if (decoder.facts && decoder.error == ResultOk)
+        if (decoder.facts && decoder.error == ResultOk) {
             reconnectInFlight = false;
+            DecoderProcess::prepare();   // the one taken for the reconnect is replaced
+        }
         else if (decoder.error != ResultOk || decoder.closed || decoder.endOfStream || now >= reconnectGiveUpAt)
             retryOrEnd(now);
         return;

@@ -128,6 +128,7 @@ Result System::createStream(const char* location, Sound* sound) const
             return !system.released;
         };
         const Result opened = stream->open(std::chrono::steady_clock::now() + OpenTimeout, wait);
+        DecoderProcess::prepare();   // for the next open
         if (system.released)
             return ResultInvalidHandle;
         if (opened != ResultOk)
