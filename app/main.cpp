@@ -2,6 +2,7 @@
 // object (Qt needs it before any window or message box), the session bus (a player that runs
 // already takes the locations over) alongside the one engine, and the player window.
 #include "app/CQ58_2App.h"
+#include "app/WaitInput.h"
 #include "desktop/CommandLine.h"
 #include "desktop/HandOver.h"
 #include "desktop/MprisService.h"
@@ -34,8 +35,10 @@ int main(int argc, char** argv)
     if (claim.get() == MprisService::Claim::HeldByAnother)
         return handOver(commandLine.locations) ? 0 : 1;
 
-    // A slow stream keeps the windows painting and ticking, but takes no input, while it opens.
-    engine::setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // A slow stream keeps the windows painting and ticking while it opens; Stop and closing the
+    // player window cancel it, other input is dropped.
+    WaitInput waitInput(engine);
+    engine::setWaitHook([&waitInput] { waitInput.pump(); });
     CQ58_2App theApp;
     theApp.InitInstance(engine, [&](PlayerControl& player) {
         mpris.attach(player);

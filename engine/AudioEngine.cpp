@@ -50,7 +50,11 @@ bool AudioEngine::openAndPlay(const char* path)
     release();
     createSystem();
     paused = false;
-    reportResult(system.createStream(path, &sound));
+    const engine::Result opened = record(system.createStream(path, &sound));
+    // Stopped while it opened: the system went from under the open, and nothing is to be said.
+    if (opened == engine::ResultInvalidHandle)
+        return false;
+    checkResult(opened);
     const engine::Result played = record(system.playSound(sound, paused, &channel));
     checkResult(played);
     return played == engine::ResultOk;

@@ -26,6 +26,7 @@ enum : Result {
     ResultNotInitialised = 1,       // a stream was asked of a system before init
     ResultAlreadyInitialised = 2,   // an output setting or init after init
     ResultOutput = 3,               // the output device refused the stream
+    ResultNotRegularFile = 4,       // a FIFO, device or socket: refused before anything reads it
 };
 
 // The English text of a result; "Unknown error." for codes without one.
@@ -89,7 +90,7 @@ public:
     Result init(int maxChannels) const;
     Result update() const;
     Result release() const;
-    // Synchronous: returns when the stream is ready to play or has failed (bounded wait for network).
+    // Synchronous: returns when the stream is ready to play or has failed, within ten seconds.
     Result createStream(const char* location, Sound* sound) const;
     Result playSound(Sound sound, bool paused, Channel* channel) const;
     Result getNumDrivers(int* count) const;

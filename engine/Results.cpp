@@ -9,6 +9,7 @@ const char* resultText(Result result)
     case ResultNotInitialised: return "The system has not been initialised. ";
     case ResultAlreadyInitialised: return "This setting must be made before the system is initialised. ";
     case ResultOutput: return "The output device could not be opened. ";
+    case ResultNotRegularFile: return "The location is not a regular file. ";
     case ResultFileBad: return "Error loading file. ";
     case ResultFileCouldNotSeek:
         return "Couldn't perform seek operation.  This is a limitation of the medium (ie netstreams) or the file format. ";

@@ -1,6 +1,5 @@
 #include "engine/Stream.h"
 
-#include "engine/GstSetup.h"
 #include "engine/HostLookup.h"
 #include "engine/Tags.h"
 
@@ -13,119 +12,119 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr GstClockTime SeekWait = 2 * GST_SECOND;
 constexpr GstClockTime BusPollInterval = 10 * GST_MSECOND;
 constexpr SteadyClock::duration ReconnectDelays[] = {500ms, 1s, 2s};
-constexpr int MaxReconnects = static_cast<int>(std::size(ReconnectDelays));
+constexpr int MaxAttemptsPerDrop = static_cast<int>(std::size(ReconnectDelays));
+constexpr std::size_t MaxDropsPerMinute = 3;
 constexpr SteadyClock::duration ReconnectTimeout = 10s;
-
-bool isAudioPad(GstPad* pad)
-{
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool audio = caps && gst_caps_get_size(caps) > 0
-                       && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-    if (caps)
-        gst_caps_unref(caps);
-    return audio;
-}
+constexpr SteadyClock::duration MaxStandstill = 5s;
+constexpr SteadyClock::duration ProgressCheckInterval = 250ms;
 
 bool isWithin(GstObject* object, GstElement* element)
 {
     return element && (object == GST_OBJECT(element) || gst_object_has_as_ancestor(object, GST_OBJECT(element)));
 }
 
+gboolean acceptSeek(GstAppSrc*, guint64, gpointer)
+{
+    // The decoder is told by the stream itself, which also knows the generation.
+    return TRUE;
+}
+
 } // namespace
 
 Stream::Stream(const Location& location, const OutputSettings& output, const Bands& bands)
     : where(location), chain(output.sink, output.channels, bands), outputMovable(output.movable),
-      pipeline(gst_pipeline_new(nullptr)), bus(gst_element_get_bus(pipeline))
+      pipeline(gst_pipeline_new(nullptr)), bus(gst_element_get_bus(pipeline)),
+      source(GST_APP_SRC(gst_element_factory_make("appsrc", nullptr)))
 {
-    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
-    g_object_set(decoder, "uri", where.uri.c_str(), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), decoder, chain.bin(), nullptr);
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Stream::onPadAdded), this);
+    g_object_set(source, "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_SEEKABLE, "block", FALSE,
+                 nullptr);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.seek_data = acceptSeek;
+    gst_app_src_set_callbacks(source, &callbacks, nullptr, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), GST_ELEMENT(source), chain.bin(), nullptr);
+    gst_element_link(GST_ELEMENT(source), chain.bin());
+    GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(source), "src");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Stream::dropStale, this, nullptr);
+    gst_object_unref(pad);
     // A clock that no sink owns, so moving the output to another device keeps the stream's time.
     GstClock* clock = gst_system_clock_obtain();
     gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
     gst_object_unref(clock);
-    chooseSoundfontFor(pipeline);
 }
 
 Stream::~Stream()
 {
-    // Stops the streaming threads before anything they use goes away.
+    // The decoder goes first (killed, never waited on); what is left runs nothing of a file's.
+    link.reset();
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(bus);
     gst_object_unref(pipeline);
 }
 
-void Stream::onPadAdded(GstElement*, GstPad* pad, gpointer self)
+GstPadProbeReturn Stream::dropStale(GstPad*, GstPadProbeInfo* info, gpointer self)
 {
-    if (!isAudioPad(pad))
-        return;
-    GstPad* chainPad = gst_element_get_static_pad(static_cast<Stream*>(self)->chain.bin(), "sink");
-    // Only the first audio stream is played; a second pad finds the chain taken.
-    if (!gst_pad_is_linked(chainPad))
-        gst_pad_link(pad, chainPad);
-    gst_object_unref(chainPad);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (GST_BUFFER_OFFSET(buffer) != static_cast<Stream*>(self)->generation)
+        return GST_PAD_PROBE_DROP;
+    buffer = gst_buffer_make_writable(buffer);
+    GST_BUFFER_OFFSET(buffer) = GST_BUFFER_OFFSET_NONE;
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return GST_PAD_PROBE_OK;
+}
+
+// Locations refused before anything opens them.
+Result Stream::refuse() const
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(where.path, error);
+    if (!std::filesystem::exists(status))
+        return ResultFileNotFound;
+    if (std::filesystem::is_directory(status) || where.uri.empty())
+        return ResultFileBad;
+    // A FIFO, a device or a socket could block whoever reads it for ever.
+    if (!std::filesystem::is_regular_file(status))
+        return ResultNotRegularFile;
+    return ResultOk;
 }
 
 Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()>& wait)
 {
-    if (where.network) {
-        if (const Result looked = lookUpHost(where.host, deadline, wait); looked != ResultOk)
-            return looked;
-    } else {
-        std::error_code error;
-        if (!std::filesystem::exists(where.path, error))
-            return ResultFileNotFound;
-        if (std::filesystem::is_directory(where.path, error) || where.uri.empty())
-            return ResultFileBad;
-    }
-    const Result timedOut = where.network ? ResultNetConnect : ResultFileBad;
+    const Result refused = where.network ? lookUpHost(where.host, deadline, wait) : refuse();
+    if (refused != ResultOk)
+        return refused;
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    while (!prerolled && failure == ResultOk) {
+    link = std::make_unique<DecoderLink>(DecoderProcess::take(), where.uri, where.network, source, 0, 0);
+    const Result timedOut = where.network ? ResultNetConnect : ResultFileBad;
+    DecoderLink::Events decoder;
+    while (!prerolled) {
+        decoder = link->events();
+        if (decoder.error != ResultOk)
+            return decoder.error;
+        // A decoder that died before its audio was ready was killed by what it read.
+        if (decoder.closed)
+            return ResultFormat;
+        if (failure != ResultOk)
+            return failure;
         if (SteadyClock::now() >= deadline)
             return timedOut;
         if (GstMessage* message = gst_bus_timed_pop(bus, BusPollInterval)) {
             handle(message);
             gst_message_unref(message);
-        } else if (!wait()) {
-            return ResultInvalidHandle;
         }
+        if (!wait())
+            return ResultInvalidHandle;
     }
-    if (failure != ResultOk)
-        return failure;
-    readStreamFacts();
-    opened = true;
-    return sampleRate > 0 ? ResultOk : ResultFormat;
-}
-
-void Stream::readStreamFacts()
-{
-    GstPad* pad = gst_element_get_static_pad(chain.bin(), "sink");
-    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-        GstAudioInfo info;
-        if (gst_audio_info_from_caps(&info, caps))
-            sampleRate = GST_AUDIO_INFO_RATE(&info);
-        gst_caps_unref(caps);
-    }
-    gst_object_unref(pad);
-
-    gint64 duration = -1;
-    if (sampleRate > 0 && gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration >= 0) {
-        const guint64 total = gst_util_uint64_scale(duration, sampleRate, GST_SECOND);
+    decoder = link->events();
+    sampleRate = decoder.rate;
+    seekable = decoder.seekable;
+    if (decoder.durationNs >= 0) {
+        const guint64 total = gst_util_uint64_scale(decoder.durationNs, sampleRate, GST_SECOND);
         frames = static_cast<std::uint32_t>(std::min<guint64>(total, UnknownLength - 1));
     }
-    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
-    if (gst_element_query(pipeline, query)) {
-        gboolean canSeek = FALSE;
-        gst_query_parse_seeking(query, nullptr, &canSeek, nullptr, nullptr);
-        seekable = canSeek;
-    }
-    gst_query_unref(query);
+    opened = true;
+    return sampleRate > 0 ? ResultOk : ResultFormat;
 }
 
 void Stream::poll()
@@ -134,100 +133,151 @@ void Stream::poll()
         handle(message);
         gst_message_unref(message);
     }
+    if (!opened || ended)
+        return;
     const auto now = SteadyClock::now();
+    followDecoder(now);
     if (reconnectPending && now >= reconnectAt)
-        beginReconnect();
-    else if (reconnectInFlight && now >= reconnectGiveUpAt) {
-        reconnectInFlight = false;
-        lost();
-    }
+        beginReconnect(now);
+    watchProgress(now);
 }
 
 void Stream::handle(GstMessage* message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
+        // Only the output chain runs here: its failure is the output's.
         if (!opened) {
             if (failure == ResultOk)
-                failure = errorResult(message);
+                failure = isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()) ? ResultOutput : ResultFormat;
         } else {
-            lost();
+            end();
         }
         break;
     case GST_MESSAGE_EOS:
+        // The decoder's end reaches the output only when the stream is over for good.
         if (opened)
-            lost();
+            ended = true;
         break;
     case GST_MESSAGE_TAG:
         mergeTags(message, soundTags);
         break;
     case GST_MESSAGE_ASYNC_DONE:
         prerolled = true;
-        if (reconnectInFlight) {
-            reconnectInFlight = false;
-            reconnectsUsed = 0;
-        }
         break;
     default:
         break;
     }
 }
 
-Result Stream::errorResult(GstMessage* message) const
+// A network stream that errs or ends without delivering all it announced has dropped. Everything
+// else that ends (files, a finished download, a decoder that died) reaches the output as its end.
+void Stream::followDecoder(SteadyClock::time_point now)
 {
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    const bool notFound = error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
-    g_error_free(error);
-    GstObject* origin = GST_MESSAGE_SRC(message);
-    if (isWithin(origin, chain.sinkElement()))
-        return ResultOutput;
-    if (notFound)
-        return ResultFileNotFound;
-    // The reading end (file or HTTP) failing is a load or connection failure whatever its error
-    // says (a refused connection comes as a generic stream error); everything else failed to decode.
-    if (GST_IS_ELEMENT(origin) && GST_OBJECT_FLAG_IS_SET(origin, GST_ELEMENT_FLAG_SOURCE))
-        return where.network ? ResultNetConnect : ResultFileBad;
-    return ResultFormat;
-}
-
-void Stream::lost()
-{
-    // Only network streams come back: a local file that ends or fails is over.
-    if (where.network && reconnectsUsed < MaxReconnects) {
-        reconnectPending = true;
-        reconnectAt = SteadyClock::now() + ReconnectDelays[reconnectsUsed];
-    } else {
-        ended = true;
+    if (!link)
+        return;
+    const DecoderLink::Events decoder = link->events();
+    if (reconnectInFlight) {
+        if (decoder.facts && decoder.error == ResultOk) {
+            reconnectInFlight = false;
+            DecoderProcess::prepare();   // the one taken for the reconnect is replaced
+        }
+        else if (decoder.error != ResultOk || decoder.closed || decoder.endOfStream || now >= reconnectGiveUpAt)
+            retryOrEnd(now);
+        return;
     }
+    if (where.network && (decoder.error != ResultOk || (decoder.endOfStream && !decoder.complete)))
+        dropped(now);
 }
 
-void Stream::beginReconnect()
+void Stream::dropped(SteadyClock::time_point now)
+{
+    resumeAt = link->end();
+    link.reset();
+    while (!drops.empty() && now - drops.front() >= 1min)
+        drops.pop_front();
+    drops.push_back(now);
+    if (drops.size() > MaxDropsPerMinute)
+        return end();
+    attemptsUsed = 0;
+    reconnectPending = true;
+    reconnectAt = now + ReconnectDelays[0];
+}
+
+void Stream::retryOrEnd(SteadyClock::time_point now)
+{
+    link.reset();
+    reconnectInFlight = false;
+    if (attemptsUsed >= MaxAttemptsPerDrop)
+        return end();
+    reconnectPending = true;
+    reconnectAt = now + ReconnectDelays[attemptsUsed];
+}
+
+void Stream::beginReconnect(SteadyClock::time_point now)
 {
     reconnectPending = false;
     reconnectInFlight = true;
-    ++reconnectsUsed;
-    reconnectGiveUpAt = SteadyClock::now() + ReconnectTimeout;
-    gst_element_set_state(pipeline, GST_STATE_READY);   // drops the broken connection
-    while (GstMessage* stale = gst_bus_pop(bus))
-        gst_message_unref(stale);
-    chain.meter().reset();
-    gst_element_set_state(pipeline, started && !pausedFlag ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    ++attemptsUsed;
+    reconnectGiveUpAt = now + ReconnectTimeout;
+    // A fresh decoder continues the stream's time where the lost one stopped.
+    const std::uint32_t next = generation + 1;
+    generation = next;
+    gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(resumeAt));
+    link = std::make_unique<DecoderLink>(DecoderProcess::take(), where.uri, true, source, next, resumeAt);
+}
+
+void Stream::watchProgress(SteadyClock::time_point now)
+{
+    if (!started || pausedFlag || reconnectPending || reconnectInFlight) {
+        progressAt = now;
+        return;
+    }
+    if (now - progressCheckedAt < ProgressCheckInterval)
+        return;
+    progressCheckedAt = now;
+    std::uint32_t at = 0;
+    position(&at);
+    if (at != progressPosition) {
+        progressPosition = at;
+        progressAt = now;
+    } else if (now - progressAt >= MaxStandstill) {
+        end();
+    }
+}
+
+void Stream::end()
+{
+    ended = true;
+    reconnectPending = false;
+    reconnectInFlight = false;
+    link.reset();
+}
+
+void Stream::seekTo(GstClockTime ns)
+{
+    const std::uint32_t next = generation + 1;
+    generation = next;
+    if (link)
+        link->seek(next, ns);
+    gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(ns));
+    progressAt = SteadyClock::now();
 }
 
 Result Stream::start(bool paused)
 {
     if (everStarted) {
-        if (!seekable)
+        if (!seekable || !link)
             return ResultFileCouldNotSeek;
-        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
-        gst_element_get_state(pipeline, nullptr, nullptr, SeekWait);
+        seekTo(0);
     }
     everStarted = true;
     started = true;
     ended = false;
     pausedFlag = paused;
     lastPosition = 0;
+    progressPosition = 0;
+    progressAt = SteadyClock::now();
     // A new channel starts from the defaults; the caller applies its own settings after.
     chain.setVolume(1.0f);
     chain.setMute(false);
@@ -277,14 +327,11 @@ Result Stream::position(std::uint32_t* out)
 
 Result Stream::seek(std::uint32_t target)
 {
-    if (!seekable)
+    if (!seekable || !link)
         return ResultFileCouldNotSeek;
     if (frames != UnknownLength && target > frames)
         return ResultInvalidParam;
-    const GstClockTime ns = gst_util_uint64_scale(target, GST_SECOND, sampleRate);
-    if (!gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns))
-        return ResultFileCouldNotSeek;
-    gst_element_get_state(pipeline, nullptr, nullptr, SeekWait);
+    seekTo(gst_util_uint64_scale(target, GST_SECOND, sampleRate));
     lastPosition = target;
     return ResultOk;
 }

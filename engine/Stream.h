@@ -1,15 +1,21 @@
-// One opened location: its pipeline (uridecodebin into the output chain), played by at most one
-// channel. Only the caller's thread uses it, apart from the streaming threads' pad callbacks.
+// One opened location, played by at most one channel. Decoding runs in a decoder process (see
+// DecoderLink); this process keeps appsrc ! output chain, so nothing a file or a stream does runs
+// here. Only the caller's thread uses a stream, apart from its link's reader and GStreamer's
+// streaming threads.
 #pragma once
 
+#include "engine/DecoderLink.h"
 #include "engine/EngineApi.h"
 #include "engine/Location.h"
 #include "engine/OutputChain.h"
 
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -30,8 +36,8 @@ public:
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    // Builds and prerolls; returns when ready or failed, calling `wait` meanwhile (which answers
-    // false to give up: the result is then ResultInvalidHandle).
+    // Starts the decoder and prerolls; returns when ready or failed, calling `wait` meanwhile
+    // (which answers false to give up: the result is then ResultInvalidHandle).
     Result open(SteadyClock::time_point deadline, const std::function<bool()>& wait);
 
     int rate() const { return sampleRate; }
@@ -47,7 +53,8 @@ public:
     bool paused() const { return pausedFlag; }
     Result position(std::uint32_t* frames);
     Result seek(std::uint32_t frames);
-    // False once the channel ended (end of stream, an error, or a lost network stream given up).
+    // False once the channel ended (end of stream, an error, a decoder that died or stopped making
+    // progress, or a lost network stream given up).
     bool playing();
     Result waveData(float* values, int count, int channelOffset);
 
@@ -55,14 +62,18 @@ public:
     bool movable() const { return outputMovable; }
 
 private:
-    static void onPadAdded(GstElement* decoder, GstPad* pad, gpointer self);
+    static GstPadProbeReturn dropStale(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
+    Result refuse() const;
     void poll();
     void handle(GstMessage* message);
-    Result errorResult(GstMessage* message) const;
-    void lost();
-    void beginReconnect();
-    void readStreamFacts();
+    void followDecoder(SteadyClock::time_point now);
+    void watchProgress(SteadyClock::time_point now);
+    void dropped(SteadyClock::time_point now);
+    void retryOrEnd(SteadyClock::time_point now);
+    void beginReconnect(SteadyClock::time_point now);
+    void end();
+    void seekTo(GstClockTime ns);
     GstClockTime heardRunningTime() const;
 
     Location where;
@@ -70,6 +81,10 @@ private:
     bool outputMovable;
     GstElement* pipeline;
     GstBus* bus;
+    GstAppSrc* source;
+    std::unique_ptr<DecoderLink> link;
+    // Audio stamped with another generation is from before the latest seek: the appsrc drops it.
+    std::atomic<std::uint32_t> generation{0};
 
     int sampleRate = 0;
     std::uint32_t frames = UnknownLength;
@@ -88,10 +103,17 @@ private:
     bool pausedFlag = false;
     bool ended = false;
 
+    // Progress: a playing stream whose position stands still for too long has ended.
+    std::uint32_t progressPosition = 0;
+    SteadyClock::time_point progressAt;
+    SteadyClock::time_point progressCheckedAt;
+
     // Reconnecting a network stream that dropped while playing.
-    int reconnectsUsed = 0;
+    std::deque<SteadyClock::time_point> drops;   // within the last minute
+    int attemptsUsed = 0;                         // for the current drop
     bool reconnectPending = false;
     bool reconnectInFlight = false;
+    GstClockTime resumeAt = 0;
     SteadyClock::time_point reconnectAt;
     SteadyClock::time_point reconnectGiveUpAt;
 };

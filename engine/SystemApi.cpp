@@ -2,6 +2,7 @@
 #include "engine/EngineApi.h"
 
 #include "engine/Capture.h"
+#include "engine/DecoderProcess.h"
 #include "engine/GstSetup.h"
 #include "engine/Objects.h"
 
@@ -73,6 +74,8 @@ Result System::create(System* system)
     if (!system)
         return ResultInvalidParam;
     ensureGstInit();
+    // The first open then finds its decoder started.
+    DecoderProcess::prepare();
     std::lock_guard lock(libraryMutex());
     auto object = std::make_shared<SystemObject>();
     for (int band = 0; band < BandCount; ++band)
@@ -148,6 +151,7 @@ Result System::createStream(const char* location, Sound* sound) const
             return !system.released;
         };
         const Result opened = stream->open(std::chrono::steady_clock::now() + OpenTimeout, wait);
+        DecoderProcess::prepare();   // for the next open
         if (system.released)
             return ResultInvalidHandle;
         if (opened != ResultOk)

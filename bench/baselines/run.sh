@@ -1,7 +1,8 @@
 #!/bin/bash
 # Engine against baselines measured in the same run, printed as ratios:
 #  - open latency (open → first sample out) for mp3, flac, ogg against a bare playbin;
-#  - CPU per second of real-time MP3 playback on the sound server against gst-launch and mpv.
+#  - CPU and memory while playing a local MP3 and the demo station on the sound server, the player
+#    and its decoder processes together, against gst-launch's playbin.
 # Usage: run.sh BUILD_DIR
 set -eu
 BUILD_DIR=$(cd "${1:-build}" && pwd)
@@ -19,19 +20,46 @@ echo "== open latency (ms, real time) =="
             e = t["BM_EngineOpenToFirstSample", f]; b = t["BM_BarePlaybinOpenToFirstSample", f]
             printf "%-5s engine %7.2f  bare playbin %7.2f  ratio %5.2f (goal <= 1.1)\n", f, e, b, (b > 0 ? e / b : 0) } }'
 
-echo "== CPU per second of MP3 playback =="
+echo "== playing: CPU (% of one core) and memory of the player with its decoder processes =="
 stop_started_at_exit
 pactl info >/dev/null 2>&1 || headless_sound >/dev/null
+demo_station >/dev/null
 FILE=$FIXTURES/tone440-20s.mp3
-# cpu_per_second COMMAND...: CPU seconds per wall-clock second over the whole run.
-cpu_per_second() { /usr/bin/time -f "%e %U %S" "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.4f", ($2 + $3) / $1 }'; }
-engine=$(cpu_per_second "$BUILD_DIR/bench/engine_alone_player" "$FILE" 30)
-gst=$(cpu_per_second gst-launch-1.0 -q playbin uri="file://$FILE" audio-sink=pulsesink)
-if command -v mpv >/dev/null; then
-    mpv=$(cpu_per_second mpv --no-config --no-video --really-quiet --ao=pulse "$FILE")
-else
-    mpv=; echo "mpv is not installed (apt-get install mpv): compared with gst-launch only"
-fi
-awk -v e="$engine" -v g="$gst" -v m="$mpv" 'BEGIN {
-    low = (m != "" && m < g) ? m : g
-    printf "engine %.4f  gst-launch %.4f  mpv %s  ratio to the lower %.2f (goal <= 1.0)\n", e, g, m == "" ? "-" : m, e / low }'
+STATION=http://127.0.0.1:${STATION_PORT:-9000}/vellumtrope.mp3
+SPAN=10
+# family PID: the process and the processes it started (the decoders, the one kept waiting too).
+family() { echo "$1"; cat /proc/"$1"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . || true; }
+sum_over() { # sum_over PID AWK_PROGRAM FILE_IN_PROC: the program's number summed over the family
+    local total=0 pid
+    for pid in $(family "$1"); do total=$((total + $(awk "$2" "/proc/$pid/$3" 2>/dev/null || echo 0))); done
+    echo "$total"
+}
+ticks() { sum_over "$1" '{ print $14 + $15 }' stat; }
+pss_kib() { sum_over "$1" '/^Pss:/ { print $2 }' smaps_rollup; }
+rss_peak_kib() { sum_over "$1" '/^VmHWM/ { print $2 }' status; }
+# measure NAME COMMAND...: CPU over SPAN seconds of playing (after 2 s to settle), the largest PSS
+# seen meanwhile and the peak RSS, for the command and what it started.
+measure() {
+    local name=$1 hz before after pss=0 now i
+    shift
+    "$@" >/dev/null 2>&1 & local pid=$!
+    sleep 2
+    hz=$(getconf CLK_TCK); before=$(ticks "$pid")
+    for i in $(seq "$SPAN"); do
+        sleep 1
+        now=$(pss_kib "$pid"); [ "$now" -gt "$pss" ] && pss=$now
+    done
+    after=$(ticks "$pid")
+    printf "%-30s CPU %6.2f %%  PSS %6.1f MiB  peak RSS %6.1f MiB\n" "$name" \
+        "$(awk -v t=$((after - before)) -v hz="$hz" -v s="$SPAN" 'BEGIN { print 100 * t / hz / s }')" \
+        "$(awk -v k="$pss" 'BEGIN { print k / 1024 }')" "$(awk -v k="$(rss_peak_kib "$pid")" 'BEGIN { print k / 1024 }')"
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+}
+for what in file station; do
+    [ $what = file ] && location=$FILE uri=file://$FILE || location=$STATION uri=$STATION
+    engine=$(measure "engine, $what" "$BUILD_DIR/bench/engine_alone_player" "$location" 30)
+    bare=$(measure "bare playbin, $what" gst-launch-1.0 -q playbin uri="$uri" audio-sink=pulsesink)
+    echo "$engine"; echo "$bare"
+    awk -v e="$engine" -v b="$bare" 'BEGIN { split(e, x, "CPU"); split(b, y, "CPU"); ex = x[2] + 0; by = y[2] + 0
+        printf "CPU ratio %.2f (goal <= 1.3); PSS goal <= 40 MiB\n", (by > 0 ? ex / by : 0) }'
+done

@@ -1,4 +1,4 @@
-#include "app/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QApplication>

@@ -231,10 +231,4 @@ inline bool stationRunning()
     return std::system("curl -sf -m 2 -o /dev/null http://127.0.0.1:9000/status-json.xsl") == 0;
 }
 
-inline std::string stationDir()
-{
-    const char* dir = std::getenv("STATION_DIR");
-    return dir ? dir : std::string(VT_SOURCE_DIR) + "/.station";
-}
-
 } // namespace enginetest

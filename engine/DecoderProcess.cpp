@@ -1,0 +1,143 @@
+#include "engine/DecoderProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace engine::detail {
+namespace {
+
+constexpr const char* ExecutableName = "vellumtrope-decoder";
+
+bool isExecutable(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+// $VT_DECODER, then beside the running program, then the build tree's, then the installed one.
+const std::string& executable()
+{
+    static const std::string found = [] {
+        if (const char* chosen = std::getenv("VT_DECODER"); chosen && *chosen)
+            return std::string(chosen);
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (!error && isExecutable((self.parent_path() / ExecutableName).string()))
+            return (self.parent_path() / ExecutableName).string();
+        if (isExecutable(VT_DECODER_BUILD_PATH))
+            return std::string(VT_DECODER_BUILD_PATH);
+        return std::string(VT_DECODER_INSTALL_PATH);
+    }();
+    return found;
+}
+
+std::mutex& spareMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::unique_ptr<DecoderProcess>& spare()
+{
+    static auto* waiting = new std::unique_ptr<DecoderProcess>;
+    return *waiting;
+}
+
+} // namespace
+
+std::unique_ptr<DecoderProcess> DecoderProcess::start()
+{
+    int channel[2];
+    int errors[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+        return nullptr;
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], decoder::ChannelFd);
+    // Nothing else of the player's reaches the decoder.
+    posix_spawn_file_actions_addclosefrom_np(&actions, decoder::ChannelFd + 1);
+    const std::string& path = executable();
+    char* const argv[] = {const_cast<char*>(ExecutableName), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(channel[1]);
+    close(errors[1]);
+    if (spawned != 0) {
+        close(channel[0]);
+        close(errors[0]);
+        return nullptr;
+    }
+    // The player's reader never waits on a full stderr pipe.
+    fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    return std::unique_ptr<DecoderProcess>(new DecoderProcess(pid, channel[0], errors[0]));
+}
+
+std::unique_ptr<DecoderProcess> DecoderProcess::take()
+{
+    std::unique_ptr<DecoderProcess> taken;
+    {
+        std::lock_guard lock(spareMutex());
+        taken = std::move(spare());
+    }
+    if (!taken || !taken->alive())
+        taken = start();
+    return taken;
+}
+
+void DecoderProcess::prepare()
+{
+    std::lock_guard lock(spareMutex());
+    if (!spare())
+        spare() = start();
+}
+
+bool DecoderProcess::alive() const
+{
+    // A process that ended has closed its end of the channel.
+    pollfd state{channelFd, POLLIN, 0};
+    return poll(&state, 1, 0) == 0;
+}
+
+bool DecoderProcess::command(decoder::Command kind, const void* payload, std::size_t size) const
+{
+    return decoder::sendMessage(channelFd, static_cast<std::uint32_t>(kind), payload, size, MSG_DONTWAIT);
+}
+
+void DecoderProcess::kill()
+{
+    if (killed)
+        return;
+    killed = true;
+    ::kill(pid, SIGKILL);
+    // Reaped off the caller's thread: a killed process may take a moment to go.
+    std::thread([pid = pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+DecoderProcess::~DecoderProcess()
+{
+    kill();
+    close(channelFd);
+    close(errorsFd);
+}
+
+} // namespace engine::detail

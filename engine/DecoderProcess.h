@@ -1,0 +1,46 @@
+// One decoder process (engine/worker/) and the player's ends of its channel and its stderr.
+// One idle process is kept started ahead of need, so opening a sound costs no process start.
+#pragma once
+
+#include "engine/DecoderProtocol.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace engine::detail {
+
+class DecoderProcess {
+public:
+    // The waiting process (a new one when there is none or it died). Null when no decoder can be
+    // started.
+    static std::unique_ptr<DecoderProcess> take();
+    // Starts the waiting process if there is none yet. Called once an open is over, so that the
+    // new process's start-up does not compete with the open for the processor.
+    static void prepare();
+
+    // Kills the process; it is reaped in the background.
+    ~DecoderProcess();
+    DecoderProcess(const DecoderProcess&) = delete;
+    DecoderProcess& operator=(const DecoderProcess&) = delete;
+
+    int channel() const { return channelFd; }
+    int errors() const { return errorsFd; }
+    // Never waits: a process that does not take a command at once counts as stuck (false).
+    bool command(decoder::Command kind, const void* payload, std::size_t size) const;
+    // Ends the process now (its channel then reads as closed).
+    void kill();
+
+private:
+    DecoderProcess(pid_t pid, int channelFd, int errorsFd) : pid(pid), channelFd(channelFd), errorsFd(errorsFd) {}
+    static std::unique_ptr<DecoderProcess> start();
+    bool alive() const;
+
+    pid_t pid;
+    int channelFd;
+    int errorsFd;
+    bool killed = false;
+};
+
+} // namespace engine::detail

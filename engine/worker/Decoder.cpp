@@ -1,0 +1,250 @@
+#include "engine/worker/Decoder.h"
+
+#include "engine/DecodeErrors.h"
+#include "engine/GstSetup.h"
+
+#include <gst/audio/audio.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace engine::decoder {
+namespace {
+
+bool isAudioPad(GstPad* pad)
+{
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const bool audio = caps && gst_caps_get_size(caps) > 0
+                       && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+    if (caps)
+        gst_caps_unref(caps);
+    return audio;
+}
+
+} // namespace
+
+int Decoder::run()
+{
+    for (;;) {
+        // The bus's own descriptor wakes us as soon as it has a message.
+        GPollFD busFd{-1, 0, 0};
+        if (bus)
+            gst_bus_get_pollfd(bus, &busFd);
+        pollfd ready[2] = {{channel, POLLIN, 0}, {busFd.fd, POLLIN, 0}};
+        if (poll(ready, 2, -1) > 0 && ready[0].revents && !serveCommand())
+            return 0;
+        while (GstMessage* message = bus ? gst_bus_pop(bus) : nullptr) {
+            handle(message);
+            gst_message_unref(message);
+        }
+    }
+}
+
+bool Decoder::serveCommand()
+{
+    Header header{};
+    if (!receiveHeader(channel, &header))
+        return false;
+    std::vector<char> payload(header.size);
+    if (!receiveAll(channel, payload.data(), payload.size()))
+        return false;
+    if (header.kind == static_cast<std::uint32_t>(Command::Open) && !pipeline) {
+        open(std::string(payload.begin(), payload.end()));
+    } else if (header.kind == static_cast<std::uint32_t>(Command::Seek) && payload.size() == sizeof(SeekRequest)) {
+        SeekRequest request;
+        std::copy(payload.begin(), payload.end(), reinterpret_cast<char*>(&request));
+        seek(request);
+    }
+    return true;
+}
+
+void Decoder::open(const std::string& uri)
+{
+    network = g_str_has_prefix(uri.c_str(), "http://") || g_str_has_prefix(uri.c_str(), "https://");
+    pipeline = gst_pipeline_new(nullptr);
+    bus = gst_element_get_bus(pipeline);
+    GstElement* decodebin = gst_element_factory_make("uridecodebin", nullptr);
+    g_object_set(decodebin, "uri", uri.c_str(), nullptr);
+    convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstCaps* caps = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved");
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    // As fast as the player takes it: the socket is the only pace.
+    g_object_set(sink, "sync", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Decoder::onNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), decodebin, convert, filter, sink, nullptr);
+    gst_element_link_many(convert, filter, sink, nullptr);
+    GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Decoder::onFlush, this, nullptr);
+    gst_object_unref(sinkPad);
+    g_signal_connect(decodebin, "pad-added", G_CALLBACK(&Decoder::onPadAdded), this);
+    g_signal_connect(decodebin, "source-setup", G_CALLBACK(&Decoder::onSourceSetup), this);
+    engine::detail::chooseSoundfontFor(pipeline);
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+}
+
+void Decoder::onPadAdded(GstElement*, GstPad* pad, gpointer self)
+{
+    if (!isAudioPad(pad))
+        return;
+    GstPad* target = gst_element_get_static_pad(static_cast<Decoder*>(self)->convert, "sink");
+    // Only the first audio stream is played.
+    if (!gst_pad_is_linked(target))
+        gst_pad_link(pad, target);
+    gst_object_unref(target);
+}
+
+void Decoder::onSourceSetup(GstElement*, GstElement* source, gpointer self)
+{
+    auto* decoder = static_cast<Decoder*>(self);
+    if (decoder->source)
+        gst_object_unref(decoder->source);
+    decoder->source = GST_ELEMENT(gst_object_ref(source));
+}
+
+GstFlowReturn Decoder::onNewSample(GstAppSink* sink, gpointer self)
+{
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_OK;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        // Whole frames per message: a split never cuts one.
+        GstAudioInfo info;
+        const std::size_t frameBytes = gst_audio_info_from_caps(&info, gst_sample_get_caps(sample))
+                                           ? std::max(GST_AUDIO_INFO_BPF(&info), 1) : sizeof(float);
+        const std::size_t chunk = MaxPayload - MaxPayload % frameBytes;
+        for (std::size_t at = 0; at < map.size; at += chunk)
+            static_cast<Decoder*>(self)->send(Reply::Audio, map.data + at, std::min(chunk, map.size - at));
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+void Decoder::seek(const SeekRequest& request)
+{
+    {
+        std::lock_guard lock(seeking);
+        pendingMark = request;
+    }
+    if (pipeline)
+        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                static_cast<gint64>(request.targetNs));
+    // A seek that flushed nothing (it failed, or nothing was linked yet) is answered all the same.
+    sendPendingMark();
+}
+
+GstPadProbeReturn Decoder::onFlush(GstPad*, GstPadProbeInfo* info, gpointer self)
+{
+    // Everything before the flush has been written by now; what follows is from the seek target.
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+        static_cast<Decoder*>(self)->sendPendingMark();
+    return GST_PAD_PROBE_OK;
+}
+
+void Decoder::sendPendingMark()
+{
+    std::lock_guard lock(seeking);
+    if (pendingMark)
+        send(Reply::SeekMark, &*pendingMark, sizeof *pendingMark);
+    pendingMark.reset();
+}
+
+void Decoder::handle(GstMessage* message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+        if (!errorSent) {
+            errorSent = true;
+            const std::int32_t result = engine::detail::decodeErrorResult(message, network);
+            send(Reply::Error, &result, sizeof result);
+        }
+        break;
+    case GST_MESSAGE_EOS: {
+        const EndOfStream end{sourceDeliveredAll()};
+        send(Reply::EndOfStream, &end, sizeof end);
+        break;
+    }
+    case GST_MESSAGE_TAG: {
+        GstTagList* tags = nullptr;
+        gst_message_parse_tag(message, &tags);
+        gchar* text = gst_tag_list_to_string(tags);
+        send(Reply::Tags, text, std::strlen(text));
+        g_free(text);
+        gst_tag_list_unref(tags);
+        break;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+        if (!factsSent) {
+            factsSent = true;
+            sendFacts();
+            gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Decoder::sendFacts()
+{
+    GstPad* pad = gst_element_get_static_pad(convert, "src");
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    gst_object_unref(pad);
+    gint rate = 0;
+    if (caps)
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
+    if (rate <= 0) {
+        // Prerolled without audio: nothing here can be played.
+        if (caps)
+            gst_caps_unref(caps);
+        const std::int32_t result = ResultFormat;
+        send(Reply::Error, &result, sizeof result);
+        return;
+    }
+    StreamFacts facts{-1, 0};
+    gint64 duration = -1;
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration >= 0)
+        facts.durationNs = duration;
+    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+    if (gst_element_query(pipeline, query)) {
+        gboolean canSeek = FALSE;
+        gst_query_parse_seeking(query, nullptr, &canSeek, nullptr, nullptr);
+        facts.seekable = canSeek;
+    }
+    gst_query_unref(query);
+    gchar* text = gst_caps_to_string(caps);
+    gst_caps_unref(caps);
+    std::string payload(reinterpret_cast<const char*>(&facts), sizeof facts);
+    payload += text;
+    g_free(text);
+    send(Reply::Facts, payload.data(), payload.size());
+}
+
+bool Decoder::sourceDeliveredAll() const
+{
+    gint64 announced = -1;
+    gint64 delivered = -1;
+    return network && source && gst_element_query_duration(source, GST_FORMAT_BYTES, &announced) && announced > 0
+           && gst_element_query_position(source, GST_FORMAT_BYTES, &delivered) && delivered >= announced;
+}
+
+void Decoder::send(Reply kind, const void* payload, std::size_t size)
+{
+    std::lock_guard lock(writing);
+    // The player is gone (or gave up on us): nothing is left to do.
+    if (!sendMessage(channel, static_cast<std::uint32_t>(kind), payload, size))
+        _exit(0);
+}
+
+} // namespace engine::decoder

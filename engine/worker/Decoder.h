@@ -1,0 +1,53 @@
+// The decoder process's one stream: uridecodebin ! audioconvert ! F32 ! appsink, its audio and
+// what its bus says written to the player as DecoderProtocol messages.
+#pragma once
+
+#include "engine/DecoderProtocol.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace engine::decoder {
+
+class Decoder {
+public:
+    explicit Decoder(int channel) : channel(channel) {}
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Serves commands until the player goes away; returns the exit status.
+    int run();
+
+private:
+    static void onPadAdded(GstElement* decodebin, GstPad* pad, gpointer self);
+    static void onSourceSetup(GstElement* decodebin, GstElement* source, gpointer self);
+    static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
+    static GstPadProbeReturn onFlush(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+
+    bool serveCommand();
+    void open(const std::string& uri);
+    void seek(const SeekRequest& request);
+    void handle(GstMessage* message);
+    void sendFacts();
+    bool sourceDeliveredAll() const;
+    void sendPendingMark();
+    void send(Reply kind, const void* payload, std::size_t size);
+
+    int channel;
+    std::mutex writing;   // the streaming thread writes audio, the main thread the rest
+    GstElement* pipeline = nullptr;
+    GstElement* convert = nullptr;
+    GstElement* source = nullptr;
+    GstBus* bus = nullptr;
+    bool network = false;
+    bool factsSent = false;
+    bool errorSent = false;
+    std::mutex seeking;
+    std::optional<SeekRequest> pendingMark;
+};
+
+} // namespace engine::decoder

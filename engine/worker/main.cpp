@@ -1,0 +1,71 @@
+// vellumtrope-decoder: the player's decoding process. Whatever a file or a stream does to the
+// demuxers and decoders here (crash, hang, spin) costs this process only; the player ends it.
+#include "engine/GstSetup.h"
+#include "engine/worker/Decoder.h"
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A tenth of a second of silence as a WAV file in memory.
+int silentWav()
+{
+    const std::uint32_t frames = 4410, bytes = frames * 4;
+    const std::uint32_t header[] = {0x46464952u, 36 + bytes, 0x45564157u, 0x20746d66u, 16, 0x00020001u, 44100,
+                                    44100 * 4, 0x00100004u, 0x61746164u, bytes};
+    const int fd = memfd_create("warm-up.wav", MFD_CLOEXEC);
+    std::vector<char> data(sizeof header + bytes, 0);
+    std::memcpy(data.data(), header, sizeof header);
+    if (fd >= 0 && write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Done while the process waits to be used, so that an open pays only for its own work: the first
+// pipeline of a process sets up types, threads and plugins that every later one reuses.
+void warmUp()
+{
+    const int fd = silentWav();
+    if (fd < 0)
+        return;
+    const std::string description = "uridecodebin uri=file:///proc/self/fd/" + std::to_string(fd)
+                                    + " ! audioconvert ! audio/x-raw,format=F32LE ! fakesink sync=false";
+    if (GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr)) {
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        if (GstMessage* done = gst_bus_timed_pop_filtered(bus, 2 * GST_SECOND,
+                                                          GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
+            gst_message_unref(done);
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    }
+    close(fd);
+    // The formats the player names: their plugins load now rather than at the open.
+    for (const char* name : {"mpg123", "ogg", "vorbis", "flac", "id3demux", "audioparsers", "soup"})
+        if (GstPlugin* plugin = gst_plugin_load_by_name(name))
+            gst_object_unref(plugin);
+}
+
+} // namespace
+
+int main()
+{
+    // Never outlive the player.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 0;
+    engine::detail::ensureGstInit();
+    warmUp();
+    return engine::decoder::Decoder(engine::decoder::ChannelFd).run();
+}

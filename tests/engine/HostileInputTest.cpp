@@ -1,0 +1,217 @@
+// Files and servers that crash, hang or confuse GStreamer: the engine survives each, answers
+// within its bound without leaving the caller waiting, and the next sound plays.
+#include "EngineTestSupport.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+using namespace enginetest;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// tests/fixtures/http_test_server.py serving tone440.mp3, for as long as the object lives.
+class HttpTestServer {
+public:
+    HttpTestServer()
+    {
+        const std::string command = "exec python3 '" VT_SOURCE_DIR "/tests/fixtures/http_test_server.py' '"
+                                    + fixture("tone440.mp3") + "'";
+        int out[2];
+        EXPECT_EQ(pipe(out), 0);
+        server = fork();
+        if (server == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* first = fdopen(out[0], "r");
+        EXPECT_EQ(std::fscanf(first, "%d", &port), 1) << "the test server's port";
+        std::fclose(first);
+    }
+    ~HttpTestServer()
+    {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    int requests(const std::string& path) const
+    {
+        FILE* answer = popen(("curl -s " + url("/count" + path)).c_str(), "r");
+        int count = -1;
+        if (answer) {
+            if (std::fscanf(answer, "%d", &count) != 1)
+                count = -1;
+            pclose(answer);
+        }
+        return count;
+    }
+
+private:
+    pid_t server = -1;
+    int port = 0;
+};
+
+std::string fifo()
+{
+    const std::string path = testing::TempDir() + "no-writer.mp3";
+    std::filesystem::remove(path);
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// One open as the player makes it: how long it took and the longest the caller went without its
+// wait hook being called.
+struct Opened {
+    engine::Result result;
+    Clock::duration took;
+    Clock::duration longestWithoutHook;
+};
+
+Opened openTimed(engine::System system, const std::string& location, engine::Sound* sound)
+{
+    auto last = Clock::now();
+    Clock::duration longest{};
+    engine::setWaitHook([&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    const auto started = Clock::now();
+    const engine::Result result = system.createStream(location.c_str(), sound);
+    const auto ended = Clock::now();
+    engine::setWaitHook(nullptr);
+    return {result, ended - started, std::max(longest, ended - last)};
+}
+
+void expectNextSoundPlays(engine::System system)
+{
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440.wav").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    playFor(500ms);
+    EXPECT_GT(rms(channelOf(engine::takeCapturedAudio(), 0)), 0.01) << "the next sound is heard";
+}
+
+struct Case {
+    const char* name;
+    std::string location;
+    engine::Result open;
+    engine::Result openOr;       // a second outcome that is just as right (a crash or a hang)
+    Clock::duration openBound;   // the open answers within this
+    Clock::duration endBound;    // an opened sound ends within this once playing
+};
+
+TEST(HostileInput, TheEngineOutlivesEachAndTheNextSoundPlays)
+{
+    HttpTestServer http;
+    const Case cases[] = {
+        {"fifo", fifo(), engine::ResultNotRegularFile, engine::ResultNotRegularFile, 1s, {}},
+        {"character device", "/dev/zero", engine::ResultNotRegularFile, engine::ResultNotRegularFile, 1s, {}},
+        // GStreamer's own fault (an invalid rate) fails or kills the decoder as it prerolls.
+        {"vorbis rate", fixture("vorbis-rate.ogg"), engine::ResultFormat, engine::ResultFormat, 3s, {}},
+        // midiparse crashes or spins for ever, flacparse takes many seconds: the open's bound
+        // ends a decoder that does not answer.
+        {"midi track length", fixture("midi-endless.mid"), engine::ResultFileBad, engine::ResultFormat, 12s, {}},
+        {"flac metadata blocks", fixture("flac-blocks.flac"), engine::ResultFileBad, engine::ResultFileBad, 12s, {}},
+        {"header-only wav", fixture("header-only.wav"), engine::ResultOk, engine::ResultOk, 3s, 8s},
+        {"finite http file", http.url("/finite.mp3"), engine::ResultOk, engine::ResultOk, 3s, 5s},
+        // Each connection drops: three drops are reconnected, the fourth ends the channel.
+        {"drop on every connection", http.url("/drop.mp3"), engine::ResultOk, engine::ResultOk, 3s, 20s},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        engine::System system = captureSystem();
+        engine::Sound sound;
+        const Opened opened = openTimed(system, row.location, &sound);
+        EXPECT_TRUE(opened.result == row.open || opened.result == row.openOr) << opened.result;
+        EXPECT_LT(opened.took, row.openBound);
+        // Called every 10 ms or so; the bound is generous for a busy machine.
+        EXPECT_LT(opened.longestWithoutHook, 500ms) << "the caller's wait hook keeps being called";
+        if (opened.result == engine::ResultOk) {
+            engine::Channel channel;
+            ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+            EXPECT_TRUE(waitForEnd(channel, std::chrono::duration_cast<std::chrono::milliseconds>(row.endBound)));
+        }
+        const auto releasing = Clock::now();
+        EXPECT_EQ(system.release(), engine::ResultOk);
+        EXPECT_LT(Clock::now() - releasing, 500ms) << "a release never waits on a stuck decoder";
+        engine::System next = captureSystem();
+        expectNextSoundPlays(next);
+        next.release();
+    }
+    EXPECT_EQ(http.requests("/finite.mp3"), 1) << "a finished download is not fetched again";
+    EXPECT_EQ(http.requests("/drop.mp3"), 4);
+}
+
+// The decoder processes this test process started (the one in use and the one kept waiting).
+std::vector<pid_t> decoders()
+{
+    std::vector<pid_t> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (comm >> name && name.rfind("vellumtrope-dec", 0) == 0)
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
+TEST(HostileInput, ADecoderThatStopsProducingEndsTheChannel)
+{
+    engine::System system = captureSystem();
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    playFor(300ms);
+    const std::vector<pid_t> stopped = decoders();
+    ASSERT_FALSE(stopped.empty());
+    for (pid_t pid : stopped)
+        kill(pid, SIGSTOP);
+    // What was already decoded plays out, then the position stands still for five seconds.
+    playFor(3s);
+    EXPECT_TRUE(isPlaying(channel)) << "not ended before the position stood still long enough";
+    EXPECT_TRUE(waitForEnd(channel, 6s));
+    for (pid_t pid : stopped)
+        kill(pid, SIGCONT);
+    system.release();
+    engine::System next = captureSystem();
+    expectNextSoundPlays(next);
+    next.release();
+}
+
+TEST(HostileInput, ADroppingStreamCountsAsPlayingWhileItReconnects)
+{
+    HttpTestServer http;
+    engine::System system = captureSystem();
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(http.url("/drop.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    // Half a second of audio per connection, then half a second of waiting: playing throughout
+    // the first reconnections.
+    const auto until = Clock::now() + 2s;
+    while (Clock::now() < until) {
+        ASSERT_TRUE(isPlaying(channel));
+        playFor(20ms);
+    }
+    EXPECT_GE(http.requests("/drop.mp3"), 2);
+    system.release();
+}
+
+} // namespace
