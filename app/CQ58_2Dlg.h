@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <optional>
 #include <string>
 
 class AudioEngine;
@@ -95,4 +96,11 @@ private:
     QLineEdit* elapsedEdit = nullptr;
     QLineEdit* lengthEdit = nullptr;
     int tickTimer = 0;
+    // What the edits show now, so that a tick formats only what changed.
+    struct ShownValues {
+        std::string location;
+        double elapsedSeconds;
+        float lengthDisplay;
+    };
+    std::optional<ShownValues> shown;
 };

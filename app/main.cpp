@@ -5,6 +5,10 @@
 #include "engine/AudioEngine.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -12,7 +16,12 @@ int main(int argc, char** argv)
     AudioEngine engine(&showMessage);
     // A slow stream keeps the windows painting and ticking, but takes no input, while it opens.
     engine::setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // Once the windows are up, the output gets ready for the first Play.
+    QTimer::singleShot(0, [] { engine::prepareOutput(); });
     CQ58_2App theApp;
     theApp.InitInstance(engine);
-    return 0;
+    // The windows are gone and the settings written. Tearing down the sound, the sound server's
+    // connection, GStreamer and Qt kept the process alive for seconds; the system frees it all now.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
