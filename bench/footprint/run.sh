@@ -186,6 +186,6 @@ for round in $(seq "$ROUNDS"); do
         awk -v n="$(label "$player")" -v t0="$t0" -v w="${written:-0}" -v u="${unmapped:-0}" -v g="$gone" -v l="$(load)" '
             function ms(t) { return t > 0 ? sprintf("%5.0f", (t - t0) * 1000) : "    -" }
             BEGIN { printf "  %-22s settings written %s ms  window closed %s ms  process gone %s ms  => gone %s ms after the window closed (load %s)\n",
-                    n, ms(w), ms(u), ms(g), u > 0 ? sprintf("%4.0f", (g - u) * 1000) : "-", l }' 
+                    n, ms(w), ms(u), ms(g), (u > 0 ? sprintf("%4.0f", (g - u) * 1000) : "-"), l }' 
     done
 done
