@@ -53,8 +53,9 @@ bool sameBits(Number a, Number b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// A value that would draw the bar at the width it has already is not handed over: the bar's own
-// bookkeeping for a new value costs more than the rest of the tick.
+// A value that would draw the bar at the width it has already is not handed over: the bar's
+// bookkeeping for a new value (it formats its hidden text and asks its style) is, after the
+// position, the dearest part of the tick.
 void showLevel(QProgressBar* bar, int level)
 {
     const int value = std::min(level, 100);
