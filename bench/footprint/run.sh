@@ -154,9 +154,9 @@ for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
         for player in "${PLAYERS[@]}"; do
             listen_start; t0=$(date +%s%N)
             (cd "$WORK" && exec "$player" "$source") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned")
-            ms=$(listen_ms "$t0")
-            [ "$ms" = "-" ] && ms="-    (no sound: this build does not play its command line)"
-            printf "  %-14s %-22s %5s ms  (load %s)\n" "$(basename "$source")" "$(label "$player") FILE" "$ms" "$(load)"
+            heard=$(printf "%5s ms" "$(listen_ms "$t0")")
+            [ "$heard" = "    - ms" ] && heard="no sound (this build does not play its command line)"
+            printf "  %-14s %-22s %s  (load %s)\n" "$(basename "$source")" "$(label "$player") FILE" "$heard" "$(load)"
             stop_pid_now "$spawned"
         done
     done
