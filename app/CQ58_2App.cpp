@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 
-bool CQ58_2App::InitInstance(AudioEngine& engine)
+bool CQ58_2App::InitInstance(AudioEngine& engine, const std::function<void(PlayerControl&)>& ready)
 {
     // The settings file is fixed now, in the folder the program started in, for the whole run.
     CQ58_2Dlg dlg(engine, QFile::encodeName(QDir::current().absoluteFilePath(QStringLiteral("settings.xml"))).toStdString());
     dlg.OnInitDialog();
+    if (ready)
+        ready(dlg);
     dlg.exec();
     return false;
 }

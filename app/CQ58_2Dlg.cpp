@@ -1,6 +1,6 @@
 #include "app/CQ58_2Dlg.h"
 
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "app/TickMath.h"
 #include "app/WindowPlacement.h"
 #include "engine/AudioEngine.h"
@@ -8,7 +8,9 @@
 #include "playlist/Playlist.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimerEvent>
@@ -37,6 +39,15 @@ QLineEdit* readOnlyEdit(QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
     return edit;
+}
+
+// The application icon in every size linked into the program (resources/).
+QIcon applicationIcon()
+{
+    QIcon sizes;
+    for (const QFileInfo& image : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        sizes.addFile(image.filePath());
+    return sizes;
 }
 
 // Replacing an edit's text only when it differs keeps thirty refreshes a second from flickering.
@@ -70,7 +81,7 @@ CQ58_2Dlg::CQ58_2Dlg(AudioEngine& engineRef, std::string settingsFile, QWidget* 
     : QDialog(parentWindow,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      icon(QStringLiteral(":/vellumtrope.png")),
+      icon(applicationIcon()),
       engine(engineRef),
       settingsPath(std::move(settingsFile))
 {
@@ -158,15 +169,17 @@ void CQ58_2Dlg::OnInitDialog()
 {
     setWindowIcon(icon);
 
-    playlist = new Playlist(this);
+    playlist = new Playlist(this, this);
     if (playlist->create() == 1)
         dlgItem(this, IdPlaylist)->setEnabled(false);
-    playlist->show();
 
-    mixer = new Mixer(this);
+    mixer = new Mixer(this, this);
     mixer->create();
 
+    // Positions go in before any window is shown: a window that exists natively would take the
+    // point as its inner corner (its frame is not known yet) and creep by the frame at every start.
     restoreWindowPositions();
+    playlist->show();
 
     location = defaultLocation;
     elapsedSeconds = 0;
@@ -189,7 +202,10 @@ void CQ58_2Dlg::startTrack()
 {
     trackStarted = false;
     const std::string path = location;
-    if (!engine.openAndPlay(path.c_str())) {
+    opening = true;
+    const bool opened = engine.openAndPlay(path.c_str());
+    opening = false;
+    if (!opened) {
         trackStarted = false;
         return;
     }
@@ -226,6 +242,8 @@ void CQ58_2Dlg::setPan(float pan) { engine.setPan(pan); }
 int CQ58_2Dlg::getDriverCount() { return engine.getDriverCount(); }
 std::string CQ58_2Dlg::getDriverName(int index) { return engine.getDriverName(index); }
 void CQ58_2Dlg::setDriver(int index) { engine.setDriver(index); }
+std::uint32_t CQ58_2Dlg::getDriverListChanges() { return engine.getDriverListChanges(); }
+int CQ58_2Dlg::getCurrentDriver() { return engine.getCurrentDriver(); }
 void CQ58_2Dlg::setSpeakerMode(int mode) { engine.setSpeakerMode(mode); }
 void CQ58_2Dlg::setEqualiserBand(int band, float centre, float width, float gain)
 {
@@ -233,11 +251,42 @@ void CQ58_2Dlg::setEqualiserBand(int band, float centre, float width, float gain
 }
 void CQ58_2Dlg::setEqualiserBypass(bool bypass) { engine.setEqualiserBypass(bypass); }
 
+void CQ58_2Dlg::next() { playlist->next(); }
+void CQ58_2Dlg::previous() { playlist->previous(); }
+void CQ58_2Dlg::openLocations(const std::vector<std::string>& locations) { playlist->appendAndPlay(locations); }
+
+PlayerControl::PlaybackState CQ58_2Dlg::playbackState()
+{
+    // The tick's reading of the channel, at most one tick old.
+    if (!trackStarted || !isPlaying)
+        return PlaybackState::Stopped;
+    return engine.paused ? PlaybackState::Paused : PlaybackState::Playing;
+}
+
+int CQ58_2Dlg::getPosition() { return static_cast<int>(positionSamples); }
+float CQ58_2Dlg::mixerVolume() { return mixer->volume; }
+void CQ58_2Dlg::changeMixerVolume(float volume) { mixer->changeVolume(volume); }
+engine::SoundTags CQ58_2Dlg::currentTags() { return engine.getTags(); }
+
+void CQ58_2Dlg::raiseWindows()
+{
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(playlist), static_cast<QWidget*>(mixer)}) {
+        if (!window->isVisible())
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+    }
+    activateWindow();
+}
+
+void CQ58_2Dlg::quit() { close(); }
+
 void CQ58_2Dlg::OnPlay() { startTrack(); }
 void CQ58_2Dlg::OnPause() { togglePause(); }
 void CQ58_2Dlg::OnStop() { stop(); }
-void CQ58_2Dlg::OnPrevious() { playlist->previous(); }
-void CQ58_2Dlg::OnNext() { playlist->next(); }
+void CQ58_2Dlg::OnPrevious() { previous(); }
+void CQ58_2Dlg::OnNext() { next(); }
 
 void CQ58_2Dlg::OnShowPlaylist()
 {
@@ -316,16 +365,21 @@ void CQ58_2Dlg::saveWindowPositions()
 {
     settings.name = "xmlfile";
     settings.messages["vellumtrope"] = "setting file";
-    for (const QWidget* window : {static_cast<const QWidget*>(this), static_cast<const QWidget*>(playlist)}) {
-        const QRect frame = window->frameGeometry();
-        settings.windows.emplace_back(frame.x(), frame.y(), frame.width(), frame.height(),
+    const std::pair<const QWidget*, QRect> windows[] = {{this, frameGeometry()},
+                                                        {playlist, playlist->outerGeometry()}};
+    for (const auto& [window, outer] : windows)
+        settings.windows.emplace_back(outer.x(), outer.y(), outer.width(), outer.height(),
                                       QFile::encodeName(window->windowTitle()).toStdString());
-    }
     settings.save(settingsPath);
 }
 
 void CQ58_2Dlg::closeEvent(QCloseEvent* event)
 {
+    // Disabled while the location dialog runs: the close box is input too.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     OnClose();
     QDialog::closeEvent(event);
 }

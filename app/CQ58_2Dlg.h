@@ -2,11 +2,13 @@
 // refreshed by a 33 ms tick that also moves the playlist on when a track ends.
 #pragma once
 
+#include "control/PlayerControl.h"
 #include "settings/SettingsStore.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,7 +19,7 @@ class QLineEdit;
 class QProgressBar;
 class QSlider;
 
-class CQ58_2Dlg : public QDialog {
+class CQ58_2Dlg : public QDialog, public PlayerControl {
     Q_OBJECT
 public:
     // The engine is used, not owned. settingsPath is fixed here for the whole run.
@@ -27,25 +29,38 @@ public:
     // Start-up sequence: companion windows, stored positions, default location, the tick.
     void OnInitDialog();
 
-    void startTrack();
+    void startTrack() override;
     // The mixer's volume, mute, pan and equaliser onto a freshly started channel.
     void applyMixerState();
 
+    void next() override;
+    void previous() override;
+    void openLocations(const std::vector<std::string>& locations) override;
+    PlaybackState playbackState() override;
+    int getPosition() override;
+    float mixerVolume() override;
+    void changeMixerVolume(float volume) override;
+    engine::SoundTags currentTags() override;
+    void raiseWindows() override;
+    void quit() override;
+
     // Forwarding operations: the mixer reaches the engine only through these.
-    void stop();
-    void togglePause();
-    int getLength();
-    int getDefaultFrequency();
-    void seek(int samples);
-    void setVolume(float volume);
-    void setMute(bool mute);
-    void setPan(float pan);
-    int getDriverCount();
-    std::string getDriverName(int index);
-    void setDriver(int index);
-    void setSpeakerMode(int mode);
-    void setEqualiserBand(int band, float centre, float width, float gain);
-    void setEqualiserBypass(bool bypass);
+    void stop() override;
+    void togglePause() override;
+    int getLength() override;
+    int getDefaultFrequency() override;
+    void seek(int samples) override;
+    void setVolume(float volume) override;
+    void setMute(bool mute) override;
+    void setPan(float pan) override;
+    int getDriverCount() override;
+    std::string getDriverName(int index) override;
+    void setDriver(int index) override;
+    std::uint32_t getDriverListChanges() override;
+    int getCurrentDriver() override;
+    void setSpeakerMode(int mode) override;
+    void setEqualiserBand(int band, float centre, float width, float gain) override;
+    void setEqualiserBypass(bool bypass) override;
 
     // Handlers, public so that tests drive the window the way its controls do.
     void OnPlay();
@@ -66,13 +81,11 @@ public:
     int lengthSamples = 0;
     double positionSamples = 0;
     bool isPlaying = false;
-    bool trackStarted = false;
     int frequency = 0;
     QIcon icon;
     Playlist* playlist = nullptr;
     Mixer* mixer = nullptr;
     SettingsStore settings;
-    std::string location;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,25 +1,51 @@
-// Vellumtrope: the application object first (Qt needs it before any window or message box),
-// then the one engine, then the player window.
+// Vellumtrope: the command line first (help and version need no display), then the application
+// object (Qt needs it before any window or message box), the session bus (a player that runs
+// already takes the locations over) alongside the one engine, and the player window.
 #include "app/CQ58_2App.h"
-#include "app/MessageBox.h"
+#include "desktop/CommandLine.h"
+#include "desktop/HandOver.h"
+#include "desktop/MprisService.h"
 #include "engine/AudioEngine.h"
+#include "shell/MessageBox.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
 
 int main(int argc, char** argv)
 {
+    std::error_code error;
+    const CommandLine commandLine =
+        CommandLine::parse(std::vector<std::string>(argv, argv + argc), std::filesystem::current_path(error).string());
+    if (commandLine.action != CommandLine::Action::Run) {
+        std::fputs(commandLine.text.c_str(), commandLine.exitCode() == 0 ? stdout : stderr);
+        return commandLine.exitCode();
+    }
+
     QApplication application(argc, argv);
+    MprisService mpris;
+    // The bus answers while the engine starts (each takes a while, neither needs the other); the
+    // answer is in before any window shows.
+    std::future<MprisService::Claim> claim = std::async(std::launch::async, [&mpris] { return mpris.claim(); });
     AudioEngine engine(&showMessage);
+    if (claim.get() == MprisService::Claim::HeldByAnother)
+        return handOver(commandLine.locations) ? 0 : 1;
+
     // A slow stream keeps the windows painting and ticking, but takes no input, while it opens.
     engine::setWaitHook([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     // Once the windows are up, the output gets ready for the first Play.
     QTimer::singleShot(0, [] { engine::prepareOutput(); });
     CQ58_2App theApp;
-    theApp.InitInstance(engine);
+    theApp.InitInstance(engine, [&](PlayerControl& player) {
+        mpris.attach(player);
+        // Once the window shows: opening a location must not hold back its first paint.
+        if (!commandLine.locations.empty())
+            QTimer::singleShot(0, [&player, &commandLine] { player.openLocations(commandLine.locations); });
+    });
     // The windows are gone and the settings written. Tearing down the sound, the sound server's
     // connection, GStreamer and Qt kept the process alive for seconds; the system frees it all now.
     std::fflush(nullptr);

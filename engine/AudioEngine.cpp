@@ -9,7 +9,8 @@ AudioEngine::AudioEngine(Reporter reportFn)
 {
     createSystem();
     paused = false;
-    speakerMode = 2;
+    speakerMode = engine::SpeakerDefault;
+    record(engine::System::create(&deviceSystem));
 }
 
 AudioEngine::AudioEngine(NoSystem) {}
@@ -36,8 +37,8 @@ void AudioEngine::createSystem()
     reportResult(engine::System::create(&system));
     // The chosen layout and output hold for every new system; they must be set before init.
     record(system.setSpeakerMode(speakerMode));
-    if (driver != 0)
-        record(system.setDriver(driver));
+    if (!driverIdentity.empty())
+        record(system.setDriver(chosenDriverIndex()));
     reportResult(system.init(1));
     system.update();
     for (int band = 0; band < 10; ++band)
@@ -103,6 +104,13 @@ int AudioEngine::getDefaultFrequency()
     return static_cast<int>(frequency);
 }
 
+engine::SoundTags AudioEngine::getTags()
+{
+    engine::SoundTags tags;
+    sound.getTags(&tags);
+    return tags;
+}
+
 bool AudioEngine::seek(std::uint32_t target)
 {
     reportResult(channel.setPosition(target));
@@ -135,25 +143,63 @@ bool AudioEngine::setPan(float pan)
 
 int AudioEngine::getDriverCount()
 {
-    reportResult(system.getNumDrivers(&driverCount));
+    reportResult(deviceSystem.getNumDrivers(&driverCount));
     return driverCount;
 }
 
 std::string AudioEngine::getDriverName(int index)
 {
     char name[NameBufferLength] = {};
-    const engine::Result result = record(system.getDriverInfo(index, name, NameBufferLength));
+    const engine::Result result = record(deviceSystem.getDriverInfo(index, name, NameBufferLength));
     checkResult(result);
     return result == engine::ResultOk ? std::string(name) : std::string();
 }
 
 bool AudioEngine::setDriver(int index)
 {
-    const engine::Result result = record(system.setDriver(index));
-    if (result == engine::ResultOk)
-        driver = index;
-    checkResult(result);
+    char name[NameBufferLength] = {};
+    std::string identity;
+    const engine::Result listed = record(deviceSystem.getDriverInfo(index, name, NameBufferLength, &identity));
+    if (listed != engine::ResultOk) {
+        checkResult(listed);
+        return true;
+    }
+    driverIdentity = identity;
+    // After Stop there is no system to move; the next one takes the choice.
+    const engine::Result moved = record(system.setDriver(index));
+    if (moved != engine::ResultInvalidHandle)
+        checkResult(moved);
     return true;
+}
+
+std::uint32_t AudioEngine::getDriverListChanges()
+{
+    std::uint32_t changes = driverListChanges;
+    record(deviceSystem.getDriverListChanges(&changes));
+    if (changes != driverListChanges && !driverIdentity.empty())
+        record(system.setDriver(chosenDriverIndex()));
+    driverListChanges = changes;
+    return changes;
+}
+
+int AudioEngine::getCurrentDriver()
+{
+    return chosenDriverIndex();
+}
+
+int AudioEngine::chosenDriverIndex()
+{
+    if (driverIdentity.empty())
+        return 0;
+    int count = 0;
+    deviceSystem.getNumDrivers(&count);
+    for (int index = 1; index < count; ++index) {
+        char name[NameBufferLength] = {};
+        std::string identity;
+        if (deviceSystem.getDriverInfo(index, name, NameBufferLength, &identity) == engine::ResultOk && identity == driverIdentity)
+            return index;
+    }
+    return 0;
 }
 
 bool AudioEngine::setSpeakerMode(int mode)

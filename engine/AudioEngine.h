@@ -30,6 +30,8 @@ public:
     virtual void getWaveSamples(float& left, float& right);
     virtual std::uint32_t getLength();
     virtual int getDefaultFrequency();
+    // The current sound's tags; empty when there is none. Not reported: nothing depends on it.
+    virtual engine::SoundTags getTags();
     virtual bool seek(std::uint32_t position);
     virtual bool isPlaying();
     virtual bool setVolume(float volume);
@@ -37,13 +39,19 @@ public:
     virtual bool setPan(float pan);
     virtual int getDriverCount();
     virtual std::string getDriverName(int index);
+    // The device is remembered by its identity and holds for every later track, whatever the state.
     virtual bool setDriver(int index);
+    // How often the device list changed; when it has, the chosen device is applied again, so a playing
+    // track goes to the default output while its device is away and back when it returns.
+    virtual std::uint32_t getDriverListChanges();
+    // The list index of the output the sound goes to: the chosen device, or 0 while it is away.
+    virtual int getCurrentDriver();
     virtual bool setSpeakerMode(int mode);
     virtual bool setEqualiserBand(int band, float centre, float width, float gain);
     virtual bool setEqualiserBypass(bool bypass);
 
     engine::Result lastResult = engine::ResultOk;
-    int speakerMode = 2;
+    int speakerMode = engine::SpeakerDefault;
     bool paused = false;
     bool eqBypass = false;
 
@@ -55,6 +63,7 @@ protected:
 private:
     engine::Result record(engine::Result result);
     void reportResult(engine::Result result);
+    int chosenDriverIndex();
 
     Reporter report;
     bool playing = false;
@@ -63,8 +72,10 @@ private:
     float waveSample = 0;
     std::uint32_t length = 0;
     int driverCount = 0;
-    int driver = 0;            // the chosen output, kept for every later system
+    std::string driverIdentity;   // the chosen output (empty: the default), kept for every later system
+    std::uint32_t driverListChanges = 0;
     engine::System system;
+    engine::System deviceSystem;  // never released: the device list is there after Stop too
     engine::Sound sound;
     engine::Channel channel;
     engine::EffectUnit eqUnits[10];

@@ -64,6 +64,16 @@ Result Sound::getLength(std::uint32_t* frames) const
     });
 }
 
+Result Sound::getTags(SoundTags* tags) const
+{
+    if (!tags)
+        return ResultInvalidParam;
+    return withSound(id, [tags](Stream& stream) -> Result {
+        *tags = stream.tags();
+        return ResultOk;
+    });
+}
+
 Result Sound::getDefaults(float* frequency) const
 {
     if (!frequency)

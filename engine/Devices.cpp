@@ -1,33 +1,146 @@
 #include "engine/Devices.h"
 
+#include "engine/ServerSinkLayout.h"
+
+#include <algorithm>
+
 namespace engine::detail {
 namespace {
+
 constexpr const char* DefaultOutputName = "Default output";
+constexpr const char* OutputClass = "Audio/Sink";
+constexpr const char* ServerProvider = "pulsedeviceprovider";
+
+// The sound server's name for its sink where the device has one, else what it shows.
+std::string identityOf(GstDevice* device)
+{
+    gchar* text = nullptr;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(device), "internal-name"))
+        g_object_get(device, "internal-name", &text, nullptr);
+    if (!text)
+        text = gst_device_get_display_name(device);
+    std::string identity = text ? text : "";
+    g_free(text);
+    return identity;
 }
+
+} // namespace
 
 GstElement* makeDefaultSink()
 {
+    // Opening it here connects to the server once; the automatic sink would probe, then connect again.
+    GstElement* server = gst_element_factory_make("pulsesink", nullptr);
+    if (server && gst_element_set_state(server, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE)
+        return server;
+    if (server) {
+        gst_element_set_state(server, GST_STATE_NULL);
+        gst_object_unref(gst_object_ref_sink(server));
+    }
     return gst_element_factory_make("autoaudiosink", nullptr);
 }
 
 DeviceList::DeviceList()
 {
-    GstDeviceMonitor* monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
-    if (gst_device_monitor_start(monitor)) {
-        GList* found = gst_device_monitor_get_devices(monitor);
-        for (GList* item = found; item; item = item->next)
-            devices.push_back(GST_DEVICE(item->data));   // the list's reference becomes ours
-        g_list_free(found);
-        gst_device_monitor_stop(monitor);
+    // The server's own provider alone, when it answers, spares loading plugins that list nothing.
+    provider = gst_device_provider_factory_get_by_name(ServerProvider);
+    if (provider && !gst_device_provider_start(provider))
+        g_clear_object(&provider);
+    GList* found = nullptr;
+    if (provider) {
+        bus = gst_device_provider_get_bus(provider);
+        found = gst_device_provider_get_devices(provider);
+    } else {
+        monitor = gst_device_monitor_new();
+        gst_device_monitor_add_filter(monitor, OutputClass, nullptr);
+        if (gst_device_monitor_start(monitor)) {
+            bus = gst_device_monitor_get_bus(monitor);
+            found = gst_device_monitor_get_devices(monitor);
+        }
     }
-    gst_object_unref(monitor);
+    for (GList* item = found; item; item = item->next) {
+        take(GST_DEVICE(item->data));
+        gst_object_unref(item->data);
+    }
+    g_list_free(found);
 }
 
 DeviceList::~DeviceList()
 {
+    if (provider) {
+        gst_device_provider_stop(provider);
+        gst_object_unref(provider);
+    }
+    if (monitor) {
+        gst_device_monitor_stop(monitor);
+        gst_object_unref(monitor);
+    }
+    if (bus)
+        gst_object_unref(bus);
     for (GstDevice* device : devices)
         gst_object_unref(device);
+}
+
+DeviceList& deviceList()
+{
+    static auto* list = new DeviceList;   // lives until the process ends, watching
+    return *list;
+}
+
+void DeviceList::take(GstDevice* device)
+{
+    // The watch also reports the devices that were there when it started.
+    const bool known = std::find(devices.begin(), devices.end(), device) != devices.end();
+    if (!known && gst_device_has_classes(device, OutputClass))
+        devices.push_back(GST_DEVICE(gst_object_ref(device)));
+}
+
+void DeviceList::drop(GstDevice* device)
+{
+    const auto found = std::find(devices.begin(), devices.end(), device);
+    if (found == devices.end())
+        return;
+    gst_object_unref(*found);
+    devices.erase(found);
+}
+
+void DeviceList::refresh()
+{
+    if (!bus)
+        return;
+    const auto kinds = GstMessageType(GST_MESSAGE_DEVICE_ADDED | GST_MESSAGE_DEVICE_REMOVED | GST_MESSAGE_DEVICE_CHANGED);
+    while (GstMessage* message = gst_bus_pop_filtered(bus, kinds)) {
+        GstDevice* device = nullptr;
+        GstDevice* previous = nullptr;
+        const std::size_t before = devices.size();
+        bool replaced = false;
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_DEVICE_ADDED:
+            gst_message_parse_device_added(message, &device);
+            take(device);
+            break;
+        case GST_MESSAGE_DEVICE_REMOVED:
+            gst_message_parse_device_removed(message, &device);
+            drop(device);
+            break;
+        default:
+            gst_message_parse_device_changed(message, &device, &previous);
+            replaced = std::find(devices.begin(), devices.end(), previous) != devices.end();
+            if (replaced) {
+                drop(previous);
+                take(device);
+            }
+            break;
+        }
+        if (devices.size() != before || replaced) {
+            layouts.clear();
+            ++changeCount;
+        }
+        if (device)
+            gst_object_unref(device);
+        if (previous)
+            gst_object_unref(previous);
+        gst_message_unref(message);
+    }
 }
 
 int DeviceList::count() const
@@ -45,11 +158,37 @@ std::string DeviceList::name(int index) const
     return name;
 }
 
-GstElement* DeviceList::makeSink(int index) const
+std::string DeviceList::identity(int index) const
 {
-    if (index == 0)
-        return makeDefaultSink();
-    return gst_device_create_element(devices.at(index - 1), nullptr);
+    return index == 0 ? std::string() : identityOf(devices.at(index - 1));
+}
+
+int DeviceList::indexOf(const std::string& wanted) const
+{
+    if (wanted.empty())
+        return 0;
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        if (identityOf(devices[i]) == wanted)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+GstElement* DeviceList::makeSink(const std::string& wanted) const
+{
+    const int index = indexOf(wanted);
+    return index == 0 ? makeDefaultSink() : gst_device_create_element(devices[index - 1], nullptr);
+}
+
+int DeviceList::channels(const std::string& wanted)
+{
+    // Only the server's own devices are named by its sink names.
+    if (!provider)
+        return 0;
+    const std::string sink = indexOf(wanted) == 0 ? std::string() : wanted;
+    const auto known = layouts.find(sink);
+    if (known != layouts.end())
+        return known->second;
+    return layouts[sink] = serverSinkChannels(sink);
 }
 
 } // namespace engine::detail

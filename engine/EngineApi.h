@@ -40,9 +40,18 @@ enum SpeakerMode { SpeakerDefault = 0, SpeakerMono, SpeakerStereo, SpeakerQuad, 
 
 // Handles are plain values checked against the library's table of live objects: a released or
 // never-made handle gives ResultInvalidHandle and does nothing else.
+// What a sound's tags have said so far; empty where they said nothing. A radio stream's current
+// title arrives as the title and changes while it plays.
+struct SoundTags {
+    std::string title;
+    std::string artist;
+    std::string album;
+};
+
 class Sound {
 public:
     Result getLength(std::uint32_t* frames) const;
+    Result getTags(SoundTags* tags) const;
     Result getDefaults(float* frequency) const;
     std::uint32_t id = 0;
 };
@@ -84,7 +93,12 @@ public:
     Result createStream(const char* location, Sound* sound) const;
     Result playSound(Sound sound, bool paused, Channel* channel) const;
     Result getNumDrivers(int* count) const;
-    Result getDriverInfo(int index, char* name, int nameLength) const;
+    // `identity` (optional) names the device for as long as it exists and again when it returns;
+    // it is empty for index 0, the default output.
+    Result getDriverInfo(int index, char* name, int nameLength, std::string* identity = nullptr) const;
+    // Grows each time an output device comes or goes; the list the other calls see follows it.
+    Result getDriverListChanges(std::uint32_t* changes) const;
+    // The device is kept by its identity: while it is away streams play on the default output.
     Result setDriver(int index) const;
     // The ten equaliser units every system has, band 0..9.
     Result getEqualiserUnit(int band, EffectUnit* unit) const;

@@ -48,16 +48,17 @@ void Meter::handleEvent(GstEvent* event)
         GstCaps* caps = nullptr;
         gst_event_parse_caps(event, &caps);
         GstAudioInfo audio;
-        if (gst_audio_info_from_caps(&audio, caps))
+        if (gst_audio_info_from_caps(&audio, caps)) {
             channels = GST_AUDIO_INFO_CHANNELS(&audio);
+            rate = GST_AUDIO_INFO_RATE(&audio);
+        }
         break;
     }
     case GST_EVENT_SEGMENT:
         gst_event_copy_segment(event, &segment);
         break;
     case GST_EVENT_FLUSH_STOP:
-        queued.clear();
-        heardPeaks = {};
+        forget();
         break;
     default:
         break;
@@ -70,10 +71,12 @@ void Meter::addBuffer(GstBuffer* buffer)
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
         return;
     std::lock_guard lock(mutex);
-    if (channels > 0) {
-        Block block{gst_segment_to_running_time(&segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer)), {}};
+    if (channels > 0 && rate > 0) {
         const auto* samples = reinterpret_cast<const float*>(map.data);
         const std::size_t count = map.size / sizeof(float);
+        const GstClockTime start = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        const GstClockTime span = gst_util_uint64_scale_int(count / channels, GST_SECOND, rate);
+        Block block{start, start == GST_CLOCK_TIME_NONE ? start : start + span, {}};
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t channel = i % channels;
             if (channel < MaxChannels)
@@ -89,8 +92,15 @@ void Meter::addBuffer(GstBuffer* buffer)
 void Meter::reset()
 {
     std::lock_guard lock(mutex);
+    forget();
+}
+
+void Meter::forget()
+{
     queued.clear();
     heardPeaks = {};
+    heardSinceReading = {};
+    lastHeard = Block{GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, {}};
 }
 
 Result Meter::read(float* values, int count, int channelOffset, GstClockTime heard)
@@ -101,13 +111,20 @@ Result Meter::read(float* values, int count, int channelOffset, GstClockTime hea
         return ResultInvalidParam;
     while (heard != GST_CLOCK_TIME_NONE && !queued.empty()
            && (queued.front().runningTime == GST_CLOCK_TIME_NONE || queued.front().runningTime <= heard)) {
-        for (int c = 0; c < MaxChannels; ++c)
-            keepGreater(heardPeaks[c], queued.front().peaks[c]);
+        lastHeard = queued.front();
         queued.pop_front();
+        for (int c = 0; c < MaxChannels; ++c) {
+            keepGreater(heardPeaks[c], lastHeard.peaks[c]);
+            heardSinceReading[c] = true;
+        }
     }
+    // A reading between two blocks' starts gives the block still sounding, not a false 0.
+    const bool stillSounding = heard != GST_CLOCK_TIME_NONE && lastHeard.end != GST_CLOCK_TIME_NONE && heard < lastHeard.end;
     for (int i = 0; i < count; ++i) {
-        values[i] = heardPeaks[channelOffset + i];
-        heardPeaks[channelOffset + i] = 0.0f;
+        const int c = channelOffset + i;
+        values[i] = !heardSinceReading[c] && stillSounding ? lastHeard.peaks[c] : heardPeaks[c];
+        heardPeaks[c] = 0.0f;
+        heardSinceReading[c] = false;
     }
     return ResultOk;
 }

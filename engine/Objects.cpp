@@ -4,13 +4,6 @@
 
 namespace engine::detail {
 
-const DeviceList& SystemObject::devices()
-{
-    if (!deviceList)
-        deviceList = std::make_unique<DeviceList>();
-    return *deviceList;
-}
-
 std::uint32_t HandleTable::add(Entry entry)
 {
     const std::uint32_t id = nextId++;

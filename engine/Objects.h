@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -18,7 +19,8 @@ namespace engine::detail {
 
 struct SystemObject {
     int speakerMode = SpeakerDefault;
-    int driver = 0;
+    std::string driver;      // the chosen output's identity; empty for the default output
+    std::string playingOn;   // the output its streams were given (the default while the chosen one is away)
     int maxChannels = 0;   // 0 until init
     Bands bands;
     std::array<std::uint32_t, BandCount> unitIds{};
@@ -27,11 +29,6 @@ struct SystemObject {
     bool released = false;
 
     bool initialised() const { return maxChannels > 0; }
-    // Listed on first use only: asking the sound server takes a few milliseconds.
-    const DeviceList& devices();
-
-private:
-    std::unique_ptr<DeviceList> deviceList;
 };
 
 struct SoundObject {

@@ -29,6 +29,13 @@ GstElement* makeCapsFilter(int channels)
     return filter;
 }
 
+// A sink that never joined the chain; it may have been opened already.
+void discard(GstElement* sink)
+{
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(gst_object_ref_sink(sink));
+}
+
 } // namespace
 
 OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& bands)
@@ -67,7 +74,7 @@ OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& band
 OutputChain::~OutputChain()
 {
     if (GstElement* unused = pendingSink.exchange(nullptr))
-        gst_object_unref(gst_object_ref_sink(unused));
+        discard(unused);
 }
 
 void OutputChain::setVolume(float value)
@@ -95,7 +102,7 @@ void OutputChain::setBand(int band, const BandValues& values)
 void OutputChain::replaceSink(GstElement* newSink)
 {
     if (GstElement* superseded = pendingSink.exchange(newSink))
-        gst_object_unref(gst_object_ref_sink(superseded));
+        discard(superseded);
     GstPad* pad = gst_element_get_static_pad(tail, "src");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_IDLE, &OutputChain::swapSink, this, nullptr);
     gst_object_unref(pad);

@@ -2,6 +2,7 @@
 
 #include "engine/GstSetup.h"
 #include "engine/HostLookup.h"
+#include "engine/Tags.h"
 
 #include <gst/audio/audio.h>
 
@@ -157,6 +158,9 @@ void Stream::handle(GstMessage* message)
         if (opened)
             lost();
         break;
+    case GST_MESSAGE_TAG:
+        mergeTags(message, soundTags);
+        break;
     case GST_MESSAGE_ASYNC_DONE:
         prerolled = true;
         if (reconnectInFlight) {
@@ -244,6 +248,12 @@ void Stream::setPaused(bool paused)
     pausedFlag = paused;
     if (started && !ended)
         gst_element_set_state(pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+}
+
+const SoundTags& Stream::tags()
+{
+    poll();
+    return soundTags;
 }
 
 bool Stream::playing()

@@ -36,6 +36,8 @@ public:
 
     int rate() const { return sampleRate; }
     std::uint32_t length() const { return frames; }
+    // Polls the bus first, so a title announced while playing is seen.
+    const SoundTags& tags();
 
     // Plays from the beginning (a channel starts).
     Result start(bool paused);
@@ -73,6 +75,7 @@ private:
     std::uint32_t frames = UnknownLength;
     bool seekable = false;
     std::uint32_t lastPosition = 0;
+    SoundTags soundTags;
 
     // Opening
     bool prerolled = false;

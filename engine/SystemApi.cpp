@@ -22,17 +22,40 @@ std::function<void()>& waitHook()
     return *hook;
 }
 
-// Output channel count for each speaker mode; 0 leaves it to the device.
+// Output channel count for each speaker mode; 0 leaves it to the sink.
 int channelsFor(int speakerMode)
 {
     constexpr int channels[] = {0, 1, 2, 4, 5, 6, 8, 2};
     return channels[speakerMode];
 }
 
-// The default output needs no device listing (which would ask the sound server).
-GstElement* deviceSink(SystemObject& system, int driver)
+// Every device call first takes in what the device watch reported.
+DeviceList& currentDevices()
 {
-    return driver == 0 ? makeDefaultSink() : system.devices().makeSink(driver);
+    deviceList().refresh();
+    return deviceList();
+}
+
+// The default layout is the device's own: its channel count, where the device can tell.
+int outputChannels(const SystemObject& system)
+{
+    if (system.speakerMode == SpeakerDefault && !captureEnabled())
+        return deviceList().channels(system.driver);
+    return channelsFor(system.speakerMode);
+}
+
+// The chosen device while it is there, else the default output.
+std::string presentOutput(const SystemObject& system)
+{
+    if (system.driver.empty())
+        return {};   // the default output needs no listing (which asks the sound server)
+    return currentDevices().indexOf(system.driver) == 0 ? std::string() : system.driver;
+}
+
+GstElement* outputSink(SystemObject& system)
+{
+    system.playingOn = presentOutput(system);
+    return system.playingOn.empty() ? makeDefaultSink() : deviceList().makeSink(system.playingOn);
 }
 
 template <class Fn>
@@ -112,10 +135,10 @@ Result System::createStream(const char* location, Sound* sound) const
     return withSystem(id, [&](SystemObject& system, const std::shared_ptr<SystemObject>& owner) -> Result {
         if (!system.initialised())
             return ResultNotInitialised;
-        GstElement* sink = captureEnabled() ? makeCaptureSink() : deviceSink(system, system.driver);
+        GstElement* sink = captureEnabled() ? makeCaptureSink() : outputSink(system);
         if (!sink)
             return ResultOutput;
-        const OutputSettings output{sink, channelsFor(system.speakerMode), !captureEnabled()};
+        const OutputSettings output{sink, outputChannels(system), !captureEnabled()};
         auto stream = std::make_shared<Stream>(locate(location), output, system.bands);
         // The hook may call back in, even release this system: the wait then ends.
         const std::function<void()> hook = waitHook();   // a copy: the hook may replace itself
@@ -165,20 +188,33 @@ Result System::getNumDrivers(int* count) const
 {
     if (!count)
         return ResultInvalidParam;
-    return withSystem(id, [count](SystemObject& system, auto&) -> Result {
-        *count = system.devices().count();
+    return withSystem(id, [count](SystemObject&, auto&) -> Result {
+        *count = currentDevices().count();
         return ResultOk;
     });
 }
 
-Result System::getDriverInfo(int index, char* name, int nameLength) const
+Result System::getDriverInfo(int index, char* name, int nameLength, std::string* identity) const
 {
     if (!name || nameLength < 1)
         return ResultInvalidParam;
-    return withSystem(id, [&](SystemObject& system, auto&) -> Result {
-        if (index < 0 || index >= system.devices().count())
+    return withSystem(id, [&](SystemObject&, auto&) -> Result {
+        const DeviceList& devices = currentDevices();
+        if (index < 0 || index >= devices.count())
             return ResultInvalidParam;
-        g_strlcpy(name, system.devices().name(index).c_str(), nameLength);
+        g_strlcpy(name, devices.name(index).c_str(), nameLength);
+        if (identity)
+            *identity = devices.identity(index);
+        return ResultOk;
+    });
+}
+
+Result System::getDriverListChanges(std::uint32_t* changes) const
+{
+    if (!changes)
+        return ResultInvalidParam;
+    return withSystem(id, [changes](SystemObject&, auto&) -> Result {
+        *changes = currentDevices().changes();
         return ResultOk;
     });
 }
@@ -186,14 +222,18 @@ Result System::getDriverInfo(int index, char* name, int nameLength) const
 Result System::setDriver(int index) const
 {
     return withSystem(id, [index](SystemObject& system, auto&) -> Result {
-        if (index < 0 || (index > 0 && index >= system.devices().count()))
+        const DeviceList& devices = currentDevices();
+        if (index < 0 || index >= devices.count())
             return ResultInvalidParam;
-        system.driver = index;
+        system.driver = devices.identity(index);
+        if (system.soundIds.empty() || system.driver == system.playingOn)
+            return ResultOk;
         // Playing streams move at once; the capture output is not a device and stays.
+        system.playingOn = system.driver;
         for (const std::uint32_t soundId : system.soundIds) {
             const auto sound = handles().find<SoundObject>(soundId);
             if (sound && sound->stream->movable())
-                if (GstElement* sink = deviceSink(system, index))
+                if (GstElement* sink = devices.makeSink(system.driver))
                     sound->stream->output().replaceSink(sink);
         }
         return ResultOk;

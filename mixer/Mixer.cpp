@@ -1,8 +1,7 @@
 #include "mixer/Mixer.h"
 
-#include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
-#include "app/MessageBox.h"
+#include "shell/DialogUnits.h"
+#include "shell/MessageBox.h"
 #include "mixer/MixerMath.h"
 #include "mixer/ReleaseSlider.h"
 
@@ -12,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -43,13 +43,16 @@ constexpr float defaultWidth = 0.5f;
 constexpr float defaultGain = 100.0f;
 constexpr int flatBandPosition = 100;
 
+// Devices come and go rarely; a glance twice a second keeps the list current at no cost.
+constexpr int DeviceWatchMs = 500;
+
 const char* const speakerModes[] = {"DEFAULT", "MONO", "STEREO", "QUAD", "SURROUND", "5.1", "7.1", "PROLOGIC"};
 
 } // namespace
 
-Mixer::Mixer(CQ58_2Dlg* owner)
+Mixer::Mixer(PlayerControl* player, QWidget* owner)
     : ToolWindow(owner),
-      parent(owner)
+      parent(player)
 {
     Q_ASSERT(parent);
     buildControls();
@@ -162,10 +165,11 @@ int Mixer::create()
     eqEnabledCheck->setChecked(true);
     setEqualiserDefaults();
 
-    driverCount = parent->getDriverCount();
-    for (int index = 0; index < driverCount; ++index)
-        driverCombo->addItem(QFile::decodeName(QByteArray::fromStdString(parent->getDriverName(index))));
-    driverCombo->setCurrentIndex(driverCombo->count() > 0 ? 0 : -1);
+    driverListChanges = parent->getDriverListChanges();
+    fillDrivers();
+    auto* deviceWatch = new QTimer(this);
+    connect(deviceWatch, &QTimer::timeout, this, &Mixer::followDevices);
+    deviceWatch->start(DeviceWatchMs);
 
     showValues();
     return 1;
@@ -175,6 +179,12 @@ void Mixer::OnVolumeReleased()
 {
     volume = mixermath::volumeFromPosition(volumeSlider->value());
     parent->setVolume(volume);
+}
+
+void Mixer::changeVolume(float newVolume)
+{
+    volumeSlider->setValue(mixermath::positionFromVolume(newVolume));
+    OnVolumeReleased();
 }
 
 void Mixer::OnPanReleased()
@@ -210,10 +220,28 @@ void Mixer::OnDriver()
     parent->setPan(pan);
 }
 
+void Mixer::fillDrivers()
+{
+    driverCombo->clear();
+    driverCount = parent->getDriverCount();
+    for (int index = 0; index < driverCount; ++index)
+        driverCombo->addItem(QFile::decodeName(QByteArray::fromStdString(parent->getDriverName(index))));
+    driverCombo->setCurrentIndex(driverCombo->count() > 0 ? parent->getCurrentDriver() : -1);
+}
+
+void Mixer::followDevices()
+{
+    const std::uint32_t changes = parent->getDriverListChanges();
+    if (changes == driverListChanges)
+        return;
+    driverListChanges = changes;
+    fillDrivers();
+}
+
 void Mixer::OnHide()
 {
     hide();
-    dlgItem(parent, IdMainMixerButton)->setEnabled(true);
+    dlgItem(parentWidget(), IdMainMixerButton)->setEnabled(true);
 }
 
 void Mixer::setEqualiserDefaults()

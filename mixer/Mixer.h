@@ -2,12 +2,13 @@
 // It holds what outlasts a track and reaches the engine only through the main window.
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "control/PlayerControl.h"
+#include "shell/ToolWindow.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
-class CQ58_2Dlg;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,7 +19,8 @@ class Mixer : public ToolWindow {
 public:
     static constexpr int BandCount = 10;
 
-    explicit Mixer(CQ58_2Dlg* parent);
+    // `parent` is the player it drives; `owner` the window it belongs to.
+    Mixer(PlayerControl* parent, QWidget* owner);
 
     // Sets the initial state of every control; the window stays hidden. Returns 1.
     int create();
@@ -32,6 +34,8 @@ public:
 
     // Handlers, public so that tests drive the window as its controls do.
     void OnVolumeReleased();
+    // Moves the volume slider to `volume` (0..1) and applies it, as releasing the slider there would.
+    void changeVolume(float volume);
     void OnPanReleased();
     void OnMute();
     void OnSpeakerMode();
@@ -41,7 +45,7 @@ public:
     float volume = 1.0f;
     int mute = 0;
     float pan = 0.0f;
-    CQ58_2Dlg* parent;
+    PlayerControl* parent;
     int dialogId = 132;
     ReleaseSlider* volumeSlider = nullptr;
     QCheckBox* muteCheck = nullptr;
@@ -57,6 +61,9 @@ public:
 
 private:
     void buildControls();
+    // The device list as the engine has it now, showing the output the sound goes to.
+    void fillDrivers();
+    void followDevices();
     void setEqualiserDefaults();
     struct BoxField {
         QLineEdit* box;
@@ -72,4 +79,5 @@ private:
     std::array<QLineEdit*, BandCount> centreBoxes{};
     std::array<QLineEdit*, BandCount> widthBoxes{};
     std::array<QLineEdit*, BandCount> gainBoxes{};
+    std::uint32_t driverListChanges = 0;
 };

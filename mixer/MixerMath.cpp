@@ -14,6 +14,11 @@ float volumeFromPosition(int position)
     return static_cast<float>(VolumeRange - position) / 100.0f;
 }
 
+int positionFromVolume(float volume)
+{
+    return VolumeRange - static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f));
+}
+
 float panFromPosition(int position)
 {
     return static_cast<float>(position - PanRange / 2) / 50.0f;

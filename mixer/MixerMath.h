@@ -15,6 +15,8 @@ constexpr int BandRange = 200;      // position p stands for a gain of 200 - p p
 
 // Top (0) is full volume, bottom (100) silence.
 float volumeFromPosition(int position);
+// Where the volume trackbar sits for a volume (0..1, kept in range), to the nearest step.
+int positionFromVolume(float volume);
 // Left end -1, middle 0, right end 1.
 float panFromPosition(int position);
 // Gain in percent shown by a band trackbar at `position`.

@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 #include <dirent.h>
 
@@ -29,18 +28,16 @@ std::vector<std::string> importableFiles(const std::string& folder)
         return {};
     const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
     const std::string foldedPrefix = foldAsciiCase(prefix);
-    // (folded name, name): sorting the pairs orders by name ignoring case, ties by the exact bytes.
-    std::vector<std::pair<std::string, std::string>> names;
+    std::vector<std::string> names;
     while (const dirent* entry = readdir(listing.get())) {
         // "." and ".." never end in an extension, so they are never taken.
-        std::string folded = foldAsciiCase(entry->d_name);
-        if (hasAudioExtension(foldedPrefix + folded))
-            names.emplace_back(std::move(folded), entry->d_name);
+        if (hasAudioExtension(foldedPrefix + foldAsciiCase(entry->d_name)))
+            names.emplace_back(entry->d_name);
     }
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), naturalNameLess);
     std::vector<std::string> paths;
     paths.reserve(names.size());
-    for (const auto& [folded, name] : names)
+    for (const std::string& name : names)
         paths.push_back(prefix + name);
     return paths;
 }

@@ -5,6 +5,6 @@
 #include <string>
 #include <vector>
 
-// Full paths, sorted by name ignoring case (ties by exact name) so numbered tracks arrive in
-// order. An unreadable folder gives nothing. The working directory is never touched.
+// Full paths, sorted by name as a file manager shows them (naturalNameLess), so numbered tracks
+// arrive in order. An unreadable folder gives nothing. The working directory is never touched.
 std::vector<std::string> importableFiles(const std::string& folder);

@@ -1,8 +1,8 @@
 #include "playlist/FileBrowse.h"
 
-#include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
+#include "shell/FileOpenDialog.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -11,55 +11,32 @@ const char* const audioFilter =
     " Ogg FLAC (*.flac)|*.flac| Windows Media Audio (*.wma)|*.wma| MIDI (*.midi)| *.midi|"
     " ScreamTracker 3 (*.s3m)|*.s3m||";
 
-// Text and pattern alternate; the closing "||" leaves empty parts at the end.
-QStringList filterParts(const char* pipeFilter)
+// The pipe form (text and pattern alternating, a closing "||") as the dialog's filters, each text
+// exactly as written. Patterns are split at blanks, so " *.midi" matches names ending in ".midi";
+// "*.*" means every file in the pipe form, names without a dot included.
+std::vector<FileOpenDialog::NameFilter> nameFiltersOf(const char* pipeFilter)
 {
     QStringList parts = QString::fromLatin1(pipeFilter).split(QLatin1Char('|'));
     while (!parts.isEmpty() && parts.back().isEmpty())
         parts.removeLast();
-    return parts;
-}
-
-// The pipe form as name filters of a file dialog, which reads the patterns from the last parentheses.
-QStringList nameFiltersOf(const char* pipeFilter)
-{
-    const QStringList parts = filterParts(pipeFilter);
-    QStringList filters;
+    std::vector<FileOpenDialog::NameFilter> filters;
     for (qsizetype at = 0; at + 1 < parts.size(); at += 2) {
-        // "*.*" means every file in the pipe form, but only names with a dot to Qt. Qt splits
-        // patterns at blanks, so " *.midi" matches names ending in ".midi".
-        const QString pattern = parts[at + 1] == QLatin1String("*.*") ? QStringLiteral("*") : parts[at + 1];
-        filters << parts[at] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+        FileOpenDialog::NameFilter filter{parts[at], {}};
+        for (const QString& pattern : parts[at + 1].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            filter.patterns.push_back(pattern == QLatin1String("*.*") ? "*" : pattern.toStdString());
+        filters.push_back(std::move(filter));
     }
     return filters;
-}
-
-// The display texts of the pipe form, exactly as written.
-QStringList filterTextsOf(const char* pipeFilter)
-{
-    const QStringList parts = filterParts(pipeFilter);
-    QStringList texts;
-    for (qsizetype at = 0; at + 1 < parts.size(); at += 2)
-        texts << parts[at];
-    return texts;
 }
 
 } // namespace
 
 std::optional<std::string> browseForAudioFile(QWidget* parent)
 {
-    QFileDialog fileDlg(parent);
-    fileDlg.setOption(QFileDialog::DontUseNativeDialog);
-    fileDlg.setAcceptMode(QFileDialog::AcceptOpen);
-    fileDlg.setFileMode(QFileDialog::ExistingFile);
-    fileDlg.setNameFilters(nameFiltersOf(audioFilter));
-    // The dialog trims and extends the texts it shows; show each exactly as written instead.
-    if (auto* fileTypes = fileDlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-        const QStringList texts = filterTextsOf(audioFilter);
-        for (int at = 0; at < fileTypes->count() && at < texts.size(); ++at)
-            fileTypes->setItemText(at, texts[at]);
-    }
-    if (fileDlg.exec() != QDialog::Accepted || fileDlg.selectedFiles().isEmpty())
+    FileOpenDialog fileDlg(parent, nameFiltersOf(audioFilter));
+    std::error_code error;
+    fileDlg.setFolder(std::filesystem::current_path(error).string());
+    if (fileDlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return QFile::encodeName(fileDlg.selectedFiles().constFirst()).toStdString();
+    return fileDlg.chosenPath();
 }

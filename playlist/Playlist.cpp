@@ -1,7 +1,6 @@
 #include "playlist/Playlist.h"
 
-#include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "playlist/DirectoryImport.h"
 #include "playlist/FileBrowse.h"
 #include "playlist/adder.h"
@@ -10,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+
+#include <filesystem>
 
 namespace {
 
@@ -32,9 +33,9 @@ void onDropped(CFileDropListCtrl* control, const std::string& path, std::uint32_
 
 } // namespace
 
-Playlist::Playlist(CQ58_2Dlg* owner)
+Playlist::Playlist(PlayerControl* player, QWidget* owner)
     : ToolWindow(owner),
-      parent(owner)
+      parent(player)
 {
     Q_ASSERT(parent);
     buildControls();
@@ -125,6 +126,22 @@ void Playlist::importFolder(const std::string& folder)
         appendLocation(path);
 }
 
+void Playlist::appendAndPlay(const std::vector<std::string>& locations)
+{
+    const int first = list->GetItemCount();
+    for (const std::string& location : locations) {
+        std::error_code error;
+        if (std::filesystem::is_directory(location, error))
+            importFolder(location);
+        else
+            appendLocation(location);
+    }
+    if (list->GetItemCount() > first) {
+        order.currentIndex = first;
+        handOver(first);
+    }
+}
+
 PlayMode Playlist::playMode() const
 {
     if (shuffleCheck->isChecked())
@@ -160,8 +177,8 @@ void Playlist::previous()
 
 void Playlist::OnAdd()
 {
-    adder adderDlg(parent);
-    const int result = adderDlg.exec();
+    adder adderDlg(parentWidget());
+    const int result = adderDlg.DoModal();
     if (result != adder::IDCANCEL && result != adder::IDABORT)
         appendLocation(adderDlg.getEnteredText());
 }
@@ -197,7 +214,7 @@ void Playlist::OnBrowse()
 void Playlist::OnHide()
 {
     hide();
-    dlgItem(parent, 1015)->setEnabled(true);
+    dlgItem(parentWidget(), 1015)->setEnabled(true);
 }
 
 void Playlist::OnListDoubleClick()

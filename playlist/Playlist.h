@@ -2,26 +2,28 @@
 // three check boxes that choose the play mode.
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "control/PlayerControl.h"
+#include "shell/ToolWindow.h"
 #include "playlist/TrackOrder.h"
 
 #include <string>
+#include <vector>
 
-class CQ58_2Dlg;
 class CFileDropListCtrl;
 class QCheckBox;
 
 class Playlist : public ToolWindow {
     Q_OBJECT
 public:
-    explicit Playlist(CQ58_2Dlg* parent);
+    // `parent` is the player it hands locations to; `owner` the window it belongs to.
+    Playlist(PlayerControl* parent, QWidget* owner);
 
     int create();
     // Appends pendingLocation as a new numbered last row.
     void addEntry();
     void next();
     void previous();
-    // Makes entry `index` the main window's location and starts it.
+    // Makes entry `index` the player's location and starts it.
     void handOver(int index);
     PlayMode playMode() const;
 
@@ -41,9 +43,12 @@ public:
     void appendLocation(const std::string& location);
     // Appends every playable entry of a folder, as "Directory" does.
     void importFolder(const std::string& folder);
+    // Appends each location (a folder as "Directory" imports it) and plays the first entry added,
+    // as a double click on it would.
+    void appendAndPlay(const std::vector<std::string>& locations);
 
     std::string pendingLocation;
-    CQ58_2Dlg* parent;
+    PlayerControl* parent;
     int dialogId = 130;
     int entryCount = 0;
     TrackOrder order;        // holds currentIndex

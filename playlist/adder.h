@@ -13,6 +13,8 @@ public:
     enum Result { IDOK = 1, IDCANCEL = 2, IDABORT = 3 };
 
     explicit adder(QWidget* owner);
+    // Runs the dialog until it is left and gives its result. Only the owner is blocked meanwhile.
+    int DoModal();
     std::string getEnteredText() const { return enteredText; }
 
     void OnAddClicked();

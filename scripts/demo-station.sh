@@ -10,6 +10,7 @@ STATION_DIR=${STATION_DIR:-$REPO/.station}
 STATION_PORT=${STATION_PORT:-9000}
 STATION_MOUNT=${STATION_MOUNT:-vellumtrope.mp3}
 TITLE="Vellumtrope demo station"
+SONG="$TITLE - arpeggio"   # the stream title listeners see while it plays (ASCII: Icecast escapes the rest)
 BASE="http://127.0.0.1:$STATION_PORT"
 ICECAST_PID="$STATION_DIR/icecast.pid"
 SOURCE_PID="$STATION_DIR/source.pid"
@@ -18,7 +19,7 @@ PASSWORD_FILE="$STATION_DIR/password"
 fail() { echo "demo station: $*" >&2; exit 1; }
 icecast_answers() { curl -sf -m 1 -o /dev/null "$BASE/status-json.xsl"; }
 mount_listed() { curl -s -m 1 "$BASE/status-json.xsl" | grep -q "\"listenurl\":\"$BASE/$STATION_MOUNT\""; }
-title_shown() { curl -s -m 1 "$BASE/status-json.xsl" | grep -q "\"title\":\"$TITLE\""; }
+title_shown() { curl -s -m 1 "$BASE/status-json.xsl" | grep -q "\"title\":\"$SONG\""; }
 mount_free() { ! mount_listed; }
 mount_plays() { [ "$(curl -s -m 1 "$BASE/$STATION_MOUNT" 2>/dev/null | head -c 4096 | wc -c)" -ge 4096 ]; }
 
@@ -92,8 +93,9 @@ start() {
         start_source
         wait_for_mount
         # MP3 carries no title from ffmpeg: Icecast's admin interface sets it.
-        curl -sf -m 5 -o /dev/null -u "admin:$(cat "$PASSWORD_FILE")" \
-            "$BASE/admin/metadata?mount=/$STATION_MOUNT&mode=updinfo&song=$(echo "$TITLE" | sed 's/ /%20/g')" \
+        curl -sf -m 5 -o /dev/null -u "admin:$(cat "$PASSWORD_FILE")" -G "$BASE/admin/metadata" \
+            --data-urlencode "mount=/$STATION_MOUNT" --data-urlencode mode=updinfo --data-urlencode charset=UTF-8 \
+            --data-urlencode "song=$SONG" \
             || fail "could not set the stream title"
         wait_until 30 title_shown   # the status page follows a moment later
     fi

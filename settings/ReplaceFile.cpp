@@ -4,11 +4,30 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The file a chain of symbolic links ends at, taken as stored (a relative target against its
+// link's folder), whether or not that file exists yet. Nothing for a chain that never ends.
+std::optional<std::string> finalTarget(std::string path)
+{
+    constexpr int maxLinks = 40;   // as the kernel's own limit
+    for (int link = 0; link <= maxLinks; ++link) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            return std::nullopt;
+        path = (std::filesystem::path(path).parent_path() / target).string();
+    }
+    return std::nullopt;
+}
 
 // A new file named "<path>.XXXXXX" in the same folder (so the rename cannot cross file systems).
 // Created with 0666 like fopen would, so the umask applies as it does to any file we write.
@@ -43,8 +62,13 @@ void syncFolderOf(const std::string& path)
 
 } // namespace
 
-void replaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write)
+void replaceFile(const std::string& linkOrFile, const std::function<bool(std::FILE*)>& write)
 {
+    // A link (a settings file kept in a dotfiles folder) stays; the file it names is replaced.
+    const std::optional<std::string> target = finalTarget(linkOrFile);
+    if (!target)
+        return;
+    const std::string& path = *target;
     std::string tempPath;
     const int fd = createBeside(path, tempPath);
     if (fd < 0)

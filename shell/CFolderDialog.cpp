@@ -1,18 +1,7 @@
 #include "shell/CFolderDialog.h"
 
 #include "shell/FolderBrowser.h"
-
-#include <sys/stat.h>
-
-namespace {
-
-bool isFolder(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-} // namespace
+#include "shell/FolderListing.h"
 
 CFolderDialog::CFolderDialog(std::string initialFolder, unsigned, QWidget* owner)
     : initialFolder(std::move(initialFolder)), owner(owner)
@@ -29,7 +18,7 @@ int CFolderDialog::DoModal()
     OnBrowseInitialized();
     const bool confirmed = browser.exec() == QDialog::Accepted;
     browseWindow = nullptr;
-    return confirmed && isFolder(selectedFolder) ? IDOK : IDCANCEL;
+    return confirmed && isFolderPath(selectedFolder) ? IDOK : IDCANCEL;
 }
 
 std::string CFolderDialog::AbbreviatePath(const std::string& path)

@@ -1,18 +1,39 @@
 #include "shell/FolderBrowser.h"
 
+#include "shell/FolderListing.h"
+
+#include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeView>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int PathRole = Qt::UserRole;        // the folder's path, as bytes
+constexpr int ListedRole = Qt::UserRole + 1;  // whether its subfolders have been listed
+
+std::string pathOf(const QTreeWidgetItem* item)
+{
+    return item->data(0, PathRole).toByteArray().toStdString();
+}
+
+QTreeWidgetItem* folderItem(const std::string& path, const std::string& name)
+{
+    auto* item = new QTreeWidgetItem(QStringList(QFile::decodeName(QByteArray::fromStdString(name))));
+    item->setData(0, PathRole, QByteArray::fromStdString(path));
+    item->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+} // namespace
+
 FolderBrowser::FolderBrowser(QWidget* owner)
-    : QDialog(owner), folders(new QFileSystemModel(this)), tree(new QTreeView(this)),
-      status(new QLabel(this))
+    : QDialog(owner), tree(new QTreeWidget(this)), status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Browse For Folder"));
     resize(340, 420);
@@ -22,20 +43,13 @@ FolderBrowser::FolderBrowser(QWidget* owner)
     status->setObjectName(QStringLiteral("status"));
     status->setTextFormat(Qt::PlainText);
 
-    folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    folders->setRootPath(QDir::rootPath());
-    tree->setModel(folders);
     tree->setHeaderHidden(true);
-    for (int column = 1; column < folders->columnCount(); ++column)
-        tree->hideColumn(column);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->addTopLevelItem(folderItem("/", "/"));
+    connect(tree, &QTreeWidget::itemExpanded, this, &FolderBrowser::listSubfolders);
     // The selection, not the current item: a view makes its first item current (unselected) when
     // it gains focus, and that is no choice of the user's.
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FolderBrowser::onSelectionChanged);
-    // Folders above a pre-selected one are listed in the background; each listing moves it.
-    connect(folders, &QFileSystemModel::rowsInserted, this, &FolderBrowser::keepPreselectedInView);
-    connect(folders, &QFileSystemModel::layoutChanged, this, &FolderBrowser::keepPreselectedInView);
-    connect(tree, &QTreeView::expanded, this, [this] { preselected = QPersistentModelIndex(); });   // user browses
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &FolderBrowser::onSelectionChanged);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     okButton = buttons->button(QDialogButtonBox::Ok);
@@ -50,17 +64,50 @@ FolderBrowser::FolderBrowser(QWidget* owner)
     layout->addWidget(buttons);
 }
 
+void FolderBrowser::listSubfolders(QTreeWidgetItem* item)
+{
+    if (item->data(0, ListedRole).toBool())
+        return;
+    item->setData(0, ListedRole, true);
+    const std::string path = pathOf(item);
+    QList<QTreeWidgetItem*> children;
+    for (const FolderEntry& entry : listFolder(path)) {
+        if (entry.isFolder)
+            children << folderItem(childPath(path, entry.name), entry.name);
+    }
+    item->addChildren(children);
+    if (children.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+}
+
 void FolderBrowser::selectFolder(const std::string& path)
 {
-    if (path.empty())
+    if (!path.starts_with('/') || !isFolderPath(path))
         return;
-    const QModelIndex folder = folders->index(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!folder.isValid())
-        return;
-    for (QModelIndex above = folder.parent(); above.isValid(); above = above.parent())
-        tree->expand(above);
-    preselected = folder;
-    tree->setCurrentIndex(folder);
+    QTreeWidgetItem* item = tree->topLevelItem(0);
+    std::size_t from = 1;
+    while (from < path.size()) {
+        std::size_t end = path.find('/', from);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(from, end - from);
+        from = end + 1;
+        if (name.empty() || name == ".")
+            continue;
+        listSubfolders(item);
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < item->childCount() && !next; ++i) {
+            if (pathOf(item->child(i)) == childPath(pathOf(item), name))
+                next = item->child(i);
+        }
+        if (!next)
+            return;   // hidden, or reached through ".."
+        item = next;
+    }
+    for (QTreeWidgetItem* above = item->parent(); above; above = above->parent())
+        above->setExpanded(true);
+    tree->setCurrentItem(item);
+    tree->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }
 
 void FolderBrowser::setStatus(const std::string& text)
@@ -71,21 +118,14 @@ void FolderBrowser::setStatus(const std::string& text)
 void FolderBrowser::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    keepPreselectedInView();
-}
-
-void FolderBrowser::keepPreselectedInView()
-{
-    if (preselected.isValid())
-        tree->scrollTo(preselected, QAbstractItemView::PositionAtCenter);
+    if (QTreeWidgetItem* current = tree->currentItem())
+        tree->scrollToItem(current, QAbstractItemView::PositionAtCenter);
 }
 
 void FolderBrowser::onSelectionChanged()
 {
-    const QModelIndexList selected = tree->selectionModel()->selectedRows();
-    if (selected.isEmpty() || selected.constFirst() != preselected)
-        preselected = QPersistentModelIndex();   // the user has moved on
-    const QString path = selected.isEmpty() ? QString() : folders->filePath(selected.constFirst());
-    okButton->setEnabled(!path.isEmpty() && QFileInfo(path).isDir());
-    emit selectionChanged(QFile::encodeName(path).toStdString());
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    const std::string path = selected.isEmpty() ? std::string() : pathOf(selected.constFirst());
+    okButton->setEnabled(isFolderPath(path));
+    emit selectionChanged(path);
 }

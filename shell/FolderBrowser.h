@@ -1,16 +1,17 @@
 // The window of the folder chooser: "Current Selection" above a tree of the file system's folders,
 // a status line under it, and OK / Cancel. OK is usable only while the selection is a real folder.
+// Folders are listed as the file system names them (FolderListing), each when it is first opened,
+// so any folder the file system allows can be chosen.
 #pragma once
 
 #include <QDialog>
-#include <QPersistentModelIndex>
 
 #include <string>
 
-class QFileSystemModel;
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class FolderBrowser : public QDialog {
     Q_OBJECT
@@ -29,11 +30,10 @@ signals:
 
 private:
     void onSelectionChanged();
-    void keepPreselectedInView();
+    // Lists the subfolders of `item` the first time they are needed.
+    void listSubfolders(QTreeWidgetItem* item);
 
-    QFileSystemModel* folders;
-    QTreeView* tree;
+    QTreeWidget* tree;
     QLabel* status;
     QPushButton* okButton;
-    QPersistentModelIndex preselected;   // kept in view until the user selects something else
 };

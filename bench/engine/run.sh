@@ -1,5 +1,6 @@
 #!/bin/sh
-# Engine costs: one display tick's calls and memory over open/release cycles.
+# Engine costs: one display tick's calls, memory over open/release cycles, and on the sound server
+# (when one answers) open → first sound and the first device listing.
 set -e
 BUILD_DIR=${1:-build}
 "$BUILD_DIR/bench/engine_bench" --benchmark_counters_tabular=true

@@ -1,7 +1,7 @@
 // Costs of the player window: one display tick while a sound plays, and appending many typed
 // locations to the playlist (each append also fits both columns to their widest cell).
 #include "app/CQ58_2Dlg.h"
-#include "app/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "engine/AudioEngine.h"
 #include "playlist/Playlist.h"
 #include "tests/support/FakeEngine.h"

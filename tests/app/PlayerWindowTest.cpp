@@ -1,6 +1,7 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "mixer/Mixer.h"
+#include "mixer/ReleaseSlider.h"
 #include "playlist/Playlist.h"
 #include "tests/support/FakeEngine.h"
 
@@ -57,6 +58,35 @@ TEST_F(PlayerWindow, StartsOnTheDefaultStationWithThePlaylistShown)
     EXPECT_EQ(window.minimumSize(), window.maximumSize());   // fixed size
     // Nothing plays by itself; only the mixer's creation pushes its mute.
     EXPECT_EQ(engine.calls, std::vector<std::string>{"setMute 0"});
+}
+
+TEST_F(PlayerWindow, MixerVolumeSetFromOutsideMovesItsSliderAndTheSound)
+{
+    const struct { float asked; int slider; float volume; const char* call; } cases[] = {
+        {0.5f, 50, 0.5f, "setVolume 0.5"}, {0.234f, 77, 0.23f, "setVolume 0.23"},
+        {1.7f, 0, 1.0f, "setVolume 1"},    {-0.2f, 100, 0.0f, "setVolume 0"},
+    };
+    for (const auto& c : cases) {
+        window.changeMixerVolume(c.asked);
+        EXPECT_EQ(window.mixer->volumeSlider->value(), c.slider) << c.asked;
+        EXPECT_FLOAT_EQ(window.mixerVolume(), c.volume) << c.asked;
+        EXPECT_EQ(engine.calls.back(), c.call);
+    }
+}
+
+TEST_F(PlayerWindow, PlaybackStateFollowsTheTicksReading)
+{
+    using State = PlayerControl::PlaybackState;
+    engine.playing = true;
+    window.OnTimer();
+    EXPECT_EQ(window.playbackState(), State::Stopped);   // nothing started
+    window.startTrack();
+    window.OnTimer();
+    EXPECT_EQ(window.playbackState(), State::Playing);
+    engine.paused = true;
+    EXPECT_EQ(window.playbackState(), State::Paused);
+    window.stop();
+    EXPECT_EQ(window.playbackState(), State::Stopped);
 }
 
 TEST_F(PlayerWindow, PlayOpensTheLocationAndAppliesTheMixer)

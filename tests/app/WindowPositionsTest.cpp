@@ -67,15 +67,19 @@ TEST_F(WindowPositions, CloseWritesBothWindowsWithTheirOuterRectangles)
     EXPECT_EQ(written.windows[1].x, 300);
 }
 
-TEST_F(WindowPositions, HiddenPlaylistIsSavedToo)
+TEST_F(WindowPositions, HiddenPlaylistIsSavedWithTheOuterRectangleItHadWhenShown)
 {
     auto window = startWindow();
+    window->playlist->move(300, 200);
+    const QRect shown = window->playlist->frameGeometry();
+    ASSERT_NE(shown.size(), window->playlist->size()) << "the platform gives windows no frame";
     window->playlist->OnHide();
     window->close();
     SettingsStore written;
     written.load(settingsPath());
     ASSERT_EQ(written.windows.size(), 2u);
     EXPECT_EQ(written.windows[1].name, "Playlist");
+    EXPECT_EQ(QRect(written.windows[1].x, written.windows[1].y, written.windows[1].w, written.windows[1].h), shown);
 }
 
 TEST_F(WindowPositions, EscAndEnterEndTheWindowWithoutWritingSettings)

@@ -4,10 +4,24 @@
 #   e2e_begin            scratch folder $WORK, sound server, display + openbox, station; cleanup at exit
 #   start_player [ARG..] the player in $WORK (its settings.xml lives there); $PLAYER_PID; waits for its window
 #   player_window        the id of the mapped "Vellumtrope" window
+#   visible_named TITLE  the ids of the mapped windows whose title is exactly TITLE (case counts)
+#   window_named TITLE   the first of them, waiting up to 15 s for one
+#   close_player         closes the player the way a user does (Alt+F4 through the window manager), waits for it to end
+#   dlu_px WID TW TH X Y     "PX PY": point (X, Y) in dialog units of a window whose template is TW x TH units
+#   click_dlu WID TW TH X Y  clicks that point
+#   click_player X Y     a click on the player window at X, Y in its dialog units
+#   wm_icon WID          the window's _NET_WM_ICON as "WxH" lines, each followed by its ARGB pixels
 #   record_start FILE / record_stop   what the null sink plays, as WAV
 #   rms FILE [SKIP_SECONDS]           RMS amplitude of channel 1 after SKIP_SECONDS (default 1)
 #   frame_geometry WID   "X Y W H" of the window's outer frame as the window manager placed it
+#   make_tone FILE HZ SECONDS [FFMPEG_ARG..]   a sine tone (RMS about 0.09) in FILE, format from its name
+#   frequency FILE [SKIP] [SECONDS]   rough frequency (Hz) of channel 1 from SKIP for SECONDS (default: to the end)
 #   skip MESSAGE / fail MESSAGE       end the test (77 = skipped)
+#   e2e_session_bus "$0" "$@"        re-runs the calling script inside a private session bus (dbus-run-session)
+#   mpris METHOD [ARG..]              calls org.mpris.MediaPlayer2.Player.METHOD (or org.mpris.MediaPlayer2.METHOD
+#                                     when METHOD is Raise or Quit) on the player; gdbus's text of the reply
+#   mpris_get PROPERTY / mpris_set PROPERTY GVARIANT   a Player property, as gdbus prints it
+#   eventually TENTHS COMMAND..       polls COMMAND every 0.1 s until it succeeds; false when it never did
 # Needs: PLAYER (the executable) and ARTEFACTS (a folder for screenshots) set by the caller.
 set -u
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -54,7 +68,55 @@ start_player() {
 }
 
 player_window() {
-    timeout 15 xdotool search --sync --onlyvisible --name '^Vellumtrope$' | head -n 1
+    window_named Vellumtrope
+}
+
+visible_named() {
+    # xdotool matches names without regard to case: "vellumtrope" (a message box) would find the player.
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id")" = "$1" ] && echo "$id"
+    done
+}
+
+window_named() {
+    local tries=150 id
+    until id=$(visible_named "$1" | head -n 1) && [ -n "$id" ]; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || return; sleep 0.1
+    done
+    echo "$id"
+}
+
+close_player() {
+    xdotool windowactivate --sync "$(player_window)" key alt+F4
+    local tries=100
+    while kill -0 "$PLAYER_PID" 2>/dev/null; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || fail "the player did not end after Alt+F4"; sleep 0.1
+    done
+}
+
+dlu_px() {
+    # The window's inner size is its template's size in dialog units scaled by the font's base units.
+    local size
+    size=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    set -- "$1" "$2" "$3" "$4" "$5" $size
+    echo $(($4 * $6 / $2)) $(($5 * $7 / $3))
+}
+
+click_dlu() {
+    xdotool mousemove --window "$1" $(dlu_px "$@") click 1
+}
+
+click_player() {
+    # The player's template is 217 x 81 dialog units.
+    click_dlu "$(player_window)" 217 81 "$1" "$2"
+}
+
+wm_icon() {
+    # The property is a run of images, each its width, its height and width x height ARGB values.
+    xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n' |
+        awk 'left == 0 { if (w == "") { w = $1; next } left = w * $1; print w "x" $1; w = ""; next }
+             { printf "%08x\n", $1; left-- }'
 }
 
 record_start() {
@@ -73,9 +135,52 @@ rms() {
     sox "$1" -n remix 1 trim "${2:-1}" stat 2>&1 | awk '/RMS     amplitude/ {print $3}'
 }
 
+make_tone() {
+    local file=$1 hz=$2 seconds=$3; shift 3
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i "sine=frequency=$hz:duration=$seconds" -ac 2 "$@" "$file"
+}
+
+frequency() {
+    sox "$1" -n remix 1 trim "${2:-1}" ${3:+"$3"} stat 2>&1 | awk '/Rough   frequency/ {print $3}'
+}
+
+e2e_session_bus() {
+    local script=$1; shift
+    command -v dbus-run-session >/dev/null || skip "no dbus-run-session"
+    [ -n "${_E2E_PRIVATE_BUS:-}" ] || _E2E_PRIVATE_BUS=1 exec dbus-run-session -- "$script" "$@"
+}
+
+MPRIS_NAME=org.mpris.MediaPlayer2.vellumtrope
+mpris() {
+    local method=$1 interface=org.mpris.MediaPlayer2.Player; shift
+    case $method in Raise | Quit) interface=org.mpris.MediaPlayer2 ;; esac
+    gdbus call --session -d $MPRIS_NAME -o /org/mpris/MediaPlayer2 -m "$interface.$method" "$@"
+}
+mpris_get() {
+    gdbus call --session -d $MPRIS_NAME -o /org/mpris/MediaPlayer2 \
+        -m org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player "$1"
+}
+mpris_set() {
+    gdbus call --session -d $MPRIS_NAME -o /org/mpris/MediaPlayer2 \
+        -m org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player "$1" "$2"
+}
+
+eventually() {
+    local tries=$1; shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1)); [ $tries -gt 0 ] || return 1; sleep 0.1
+    done
+}
+
 frame_geometry() {
-    # xwininfo -frame reports the frame's absolute corner and the client's size plus the frame widths.
-    xwininfo -frame -id "$1" | awk '
+    # The window manager reparents the client into its frame: the frame is the ancestor whose parent
+    # is the root window.
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4}') && [ "$parent" != "$root" ]; do
+        id=$parent
+    done
+    xwininfo -id "$id" | awk '
         /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+        /Width:/ {w=$2} /Height:/ {h=$2} /Border width:/ {b=$3} END {print x, y, w + 2 * b, h + 2 * b}'
 }

@@ -16,6 +16,24 @@ struct Reported {
     }
 };
 
+// The index under which `audio` lists `name` once the device list has followed the server, -1 when
+// it does not show up (or, with `present` false, 0 once it is gone).
+int driverOnceListed(AudioEngine& audio, const std::string& name, bool present = true)
+{
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    do {
+        audio.getDriverListChanges();
+        int found = -1;
+        for (int index = 0; index < audio.getDriverCount(); ++index)
+            if (audio.getDriverName(index) == name)
+                found = index;
+        if ((found >= 0) == present)
+            return present ? found : 0;
+        playFor(50ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return -1;
+}
+
 const std::string NotFound = "File not found. ";
 const std::string InvalidHandle = "An invalid object handle was used. ";
 
@@ -96,11 +114,7 @@ TEST(AudioEngineOnTheLibrary, TheChosenOutputHoldsForTheNextTrack)
     engine::setCaptureOutput(false);
     Reported reported;
     AudioEngine audio(reported.reporter());
-    const int count = audio.getDriverCount();
-    int chosen = -1;
-    for (int index = 0; index < count; ++index)
-        if (audio.getDriverName(index) == ExtraSink::Description)
-            chosen = index;
+    const int chosen = driverOnceListed(audio, ExtraSink::Description);
     ASSERT_GT(chosen, 0);
     audio.setDriver(chosen);
 
@@ -111,6 +125,99 @@ TEST(AudioEngineOnTheLibrary, TheChosenOutputHoldsForTheNextTrack)
     const std::vector<float> heard = onSecond.stop();
     EXPECT_TRUE(reported.texts.empty());
     EXPECT_NEAR(frequency(audibleMiddle(heard), 44100), 440.0, 3.0) << "the new track played on the chosen output";
+}
+
+int timesListed(AudioEngine& audio, const std::string& name)
+{
+    int times = 0;
+    for (int index = 0; index < audio.getDriverCount(); ++index)
+        times += audio.getDriverName(index) == name;
+    return times;
+}
+
+const char* const Long = "tone440-20s.mp3";
+
+class AudioEngineOnTheServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!soundServerRunning())
+            GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
+        engine::setCaptureOutput(false);
+    }
+    bool play() { return audio.openAndPlay(fixture(Long).c_str()); }
+
+    const ExclusiveUse exclusive{soundServerLock()};
+    Reported reported;
+    AudioEngine audio{reported.reporter()};
+};
+
+TEST_F(AudioEngineOnTheServer, ADeviceChosenAfterStopOrALayoutChangeHoldsWithoutAMessage)
+{
+    ExtraSink second;
+    ASSERT_TRUE(second.loaded());
+    const int chosen = driverOnceListed(audio, ExtraSink::Description);
+    ASSERT_GT(chosen, 0);
+    ASSERT_TRUE(play());
+    audio.release();                                   // Stop
+    audio.setDriver(chosen);
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{ExtraSink::Name, 2}}), (std::vector<SinkInput>{{ExtraSink::Name, 2}}));
+
+    audio.setSpeakerMode(engine::SpeakerStereo);       // releases too
+    audio.setDriver(0);
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{"ci_null", 2}}), (std::vector<SinkInput>{{"ci_null", 2}}));
+    audio.release();
+    EXPECT_TRUE(reported.texts.empty()) << reported.texts.front();
+}
+
+TEST_F(AudioEngineOnTheServer, TheChosenDeviceIsKeptByIdentityAndFollowedAsDevicesComeAndGo)
+{
+    auto first = std::make_unique<ExtraSink>("vt_first", "VT_First");
+    ASSERT_TRUE(first->loaded());
+    audio.setDriver(driverOnceListed(audio, "VT_First"));
+    ASSERT_GT(audio.getCurrentDriver(), 0);
+
+    // Another device takes the place in the list that the chosen one leaves.
+    first.reset();
+    const ExtraSink other("vt_other", "VT_Other");
+    ASSERT_GT(driverOnceListed(audio, "VT_Other"), 0);
+    ASSERT_EQ(driverOnceListed(audio, "VT_First", false), 0);
+    EXPECT_EQ(audio.getCurrentDriver(), 0) << "shown on the default output while it is away";
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{"ci_null", 2}}), (std::vector<SinkInput>{{"ci_null", 2}}));
+
+    // Back again: the playing track moves to it, and the next one starts there.
+    const ExtraSink back("vt_first", "VT_First");
+    const int returned = driverOnceListed(audio, "VT_First");
+    ASSERT_GT(returned, 0);
+    EXPECT_EQ(audio.getCurrentDriver(), returned);
+    EXPECT_EQ(timesListed(audio, "VT_First"), 1);
+    EXPECT_EQ(timesListed(audio, "CI_Null_Output"), 1);
+    EXPECT_EQ(sinkInputsOnceThey({{"vt_first", 2}}), (std::vector<SinkInput>{{"vt_first", 2}}));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{"vt_first", 2}}), (std::vector<SinkInput>{{"vt_first", 2}}));
+    audio.release();
+    EXPECT_TRUE(reported.texts.empty()) << reported.texts.front();
+}
+
+TEST_F(AudioEngineOnTheServer, TheDefaultLayoutAtStartIsTheDevicesOwn)
+{
+    EXPECT_EQ(audio.speakerMode, engine::SpeakerDefault) << "what the mixer's list shows at start";
+    const ExtraSink six("vt_six", "VT_Six", 6);
+    ASSERT_TRUE(six.loaded());
+    audio.setDriver(driverOnceListed(audio, "VT_Six"));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{"vt_six", 6}}), (std::vector<SinkInput>{{"vt_six", 6}}));
+    audio.setDriver(0);
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{"ci_null", 2}}), (std::vector<SinkInput>{{"ci_null", 2}}));
+    audio.setSpeakerMode(engine::SpeakerQuad);
+    ASSERT_TRUE(play());
+    EXPECT_EQ(sinkInputsOnceThey({{"ci_null", 4}}), (std::vector<SinkInput>{{"ci_null", 4}})) << "a chosen layout is forced";
+    audio.release();
+    EXPECT_TRUE(reported.texts.empty()) << reported.texts.front();
 }
 
 } // namespace

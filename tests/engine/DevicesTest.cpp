@@ -72,4 +72,27 @@ TEST(Devices, TheToneIsHeardOnTheChosenSinkAndFollowsItWhenMoved)
     EXPECT_NEAR(frequency(afterMove, 44100), 440.0, 3.0);
 }
 
+TEST(Devices, WithoutASoundServerTheDefaultOutputStillPlaysInRealTime)
+{
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string kept = server ? server : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/vellumtrope-no-server", 1);
+    engine::System system = deviceSystem();
+    engine::Sound sound;
+    engine::Channel channel;
+    EXPECT_EQ(system.createStream(fixture("tone440.wav").c_str(), &sound), engine::ResultOk);
+    EXPECT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    playFor(500ms);
+    std::uint32_t position = 0;
+    EXPECT_EQ(channel.getPosition(&position), engine::ResultOk);
+    EXPECT_TRUE(isPlaying(channel));
+    EXPECT_GT(position, 44100u / 4) << "a silent output that keeps time";
+    EXPECT_LT(position, 44100u) << "not faster than real time";
+    system.release();
+    if (server)
+        setenv("PULSE_SERVER", kept.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+}
+
 } // namespace

@@ -11,6 +11,7 @@ namespace {
 void expectEveryCallRejected(engine::System system, engine::Sound sound, engine::Channel channel, engine::EffectUnit unit)
 {
     std::uint32_t frames = 7;
+    std::uint32_t changes = 7;
     float value = 7;
     bool flag = true;
     int count = 7;
@@ -40,6 +41,7 @@ void expectEveryCallRejected(engine::System system, engine::Sound sound, engine:
         {"getNumDrivers", [&] { return system.getNumDrivers(&count); }},
         {"getDriverInfo", [&] { return system.getDriverInfo(0, name, sizeof name); }},
         {"setDriver", [&] { return system.setDriver(0); }},
+        {"getDriverListChanges", [&] { return system.getDriverListChanges(&changes); }},
         {"getEqualiserUnit", [&] { return system.getEqualiserUnit(0, &newUnit); }},
     };
     for (const auto& [what, call] : calls)
@@ -47,6 +49,7 @@ void expectEveryCallRejected(engine::System system, engine::Sound sound, engine:
     EXPECT_EQ(frames, 7u);
     EXPECT_EQ(value, 7.0f);
     EXPECT_EQ(count, 7);
+    EXPECT_EQ(changes, 7u);
     EXPECT_STREQ(name, "untouched");
     EXPECT_EQ(newSound.id, 12345u);
     EXPECT_EQ(newChannel.id, 12345u);

@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "SoundServerSupport.h"
 
 #include <cstdio>
 #include <functional>
@@ -85,6 +85,34 @@ TEST(WaveData, GivesEachChannelsGreatestSampleWithItsSignAfterVolume)
     EXPECT_EQ(track.channel.getWaveData(values, 1, 2), engine::ResultInvalidParam);
     EXPECT_EQ(track.channel.getWaveData(values, 0, 0), engine::ResultInvalidParam);
     EXPECT_EQ(track.channel.getWaveData(nullptr, 1, 0), engine::ResultInvalidParam);
+}
+
+// A reading that falls between two blocks still gives what is being heard, never a false 0. On the
+// sound server, whose buffer rides out a busy machine: the capture output has none, so a late block
+// there is a true gap in what it plays.
+TEST(WaveData, ReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
+{
+    if (!soundServerRunning())
+        GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
+    const ExclusiveUse exclusive(soundServerLock());
+    engine::setCaptureOutput(false);
+    engine::System system;
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(constantWav(-0.5f, 0.25f, 30).c_str(), &sound), engine::ResultOk);   // outlasts a slow run
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    int empty = 0;
+    for (int reading = 0; reading < 150; ++reading) {
+        playFor(33ms);
+        float values[2] = {};
+        ASSERT_EQ(channel.getWaveData(values, 2, 0), engine::ResultOk);
+        if (reading >= 10 && (values[0] == 0.0f || values[1] == 0.0f))
+            ++empty;
+    }
+    system.release();
+    EXPECT_EQ(empty, 0) << "of 140 readings";
 }
 
 TEST(WaveData, ReadsZeroWhilePaused)

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 
 namespace enginetest {
 
@@ -53,16 +55,21 @@ inline std::string soundServerLock()
     return std::string(runtime ? runtime : "/tmp") + "/vellumtrope-engine-tests.lock";
 }
 
-// The output device index whose name is `name`, or -1.
+// The output device index whose name is `name`, or -1 when it is not listed within 3 s (the list
+// follows the sound server a moment after a change).
 inline int driverNamed(engine::System system, const std::string& name)
 {
-    int count = 0;
-    system.getNumDrivers(&count);
-    for (int index = 0; index < count; ++index) {
-        char text[200] = {};
-        if (system.getDriverInfo(index, text, sizeof text) == engine::ResultOk && name == text)
-            return index;
-    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do {
+        int count = 0;
+        system.getNumDrivers(&count);
+        for (int index = 0; index < count; ++index) {
+            char text[200] = {};
+            if (system.getDriverInfo(index, text, sizeof text) == engine::ResultOk && name == text)
+                return index;
+        }
+        playFor(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
     return -1;
 }
 
@@ -118,33 +125,103 @@ inline std::vector<float> audibleMiddle(const std::vector<float>& samples)
     return first < last ? middleOf({first, last}) : std::vector<float>{};
 }
 
-// A second null sink on the sound server for as long as the object lives.
+// The output of a shell command.
+inline std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, out))
+            text += buffer;
+        pclose(out);
+    }
+    return text;
+}
+
+// A second null sink on the sound server for as long as the object lives (or until unloaded).
 class ExtraSink {
 public:
     static constexpr const char* Name = "vt_engine_test";
     static constexpr const char* Description = "VT_Engine_Test_Output";
 
-    ExtraSink()
+    explicit ExtraSink(const std::string& name = Name, const std::string& description = Description, int channels = 2)
     {
-        FILE* out = popen("pactl load-module module-null-sink sink_name=vt_engine_test "
-                          "sink_properties=device.description=VT_Engine_Test_Output rate=44100 channels=2",
-                          "r");
-        if (out) {
-            if (std::fscanf(out, "%d", &module) != 1)
-                module = -1;
-            pclose(out);
-        }
+        const std::string output = commandOutput("pactl load-module module-null-sink sink_name=" + name
+                                                 + " sink_properties=device.description=" + description
+                                                 + " rate=44100 channels=" + std::to_string(channels));
+        if (std::sscanf(output.c_str(), "%d", &module) != 1)
+            module = -1;
     }
-    ~ExtraSink()
+    ~ExtraSink() { unload(); }
+    ExtraSink(const ExtraSink&) = delete;
+    ExtraSink& operator=(const ExtraSink&) = delete;
+    bool loaded() const { return module >= 0; }
+    void unload()
     {
         if (module >= 0)
             std::system(("pactl unload-module " + std::to_string(module)).c_str());
+        module = -1;
     }
-    bool loaded() const { return module >= 0; }
 
 private:
     int module = -1;
 };
+
+// A stream playing on the sound server: the sink it plays on and its channel count.
+struct SinkInput {
+    std::string sink;
+    int channels = 0;
+    bool operator==(const SinkInput&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SinkInput& input)
+{
+    return out << input.sink << " " << input.channels << "ch";
+}
+
+// This process's streams on the sound server (other tests may play at the same time).
+inline std::vector<SinkInput> sinkInputs()
+{
+    std::map<std::string, std::string> sinkNames;   // index → name
+    std::istringstream sinks(commandOutput("pactl list sinks short"));
+    for (std::string line; std::getline(sinks, line);) {
+        std::istringstream fields(line);
+        std::string index, name;
+        fields >> index >> name;
+        sinkNames[index] = name;
+    }
+    // Each stream's block gives its sink, then its format, then the process that plays it.
+    const std::string ours = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    std::vector<SinkInput> inputs;
+    SinkInput input;
+    std::istringstream lines(commandOutput("LC_ALL=C pactl list sink-inputs"));
+    for (std::string line; std::getline(lines, line);) {
+        const auto value = [&line](const char* key) {
+            const std::size_t at = line.find(key);
+            return at == std::string::npos ? std::string() : line.substr(at + std::strlen(key));
+        };
+        if (const std::string sink = value("Sink: "); !sink.empty())
+            input = {sinkNames[sink], 0};
+        else if (const std::string format = value("Sample Specification: "); !format.empty())
+            input.channels = std::atoi(format.substr(format.find(' ') + 1).c_str());
+        else if (line.find(ours) != std::string::npos)
+            inputs.push_back(input);
+    }
+    return inputs;
+}
+
+// Waits up to `limit` for the server to show exactly `expected` (new streams take a moment).
+inline std::vector<SinkInput> sinkInputsOnceThey(const std::vector<SinkInput>& expected,
+                                                std::chrono::milliseconds limit = std::chrono::seconds(3))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::vector<SinkInput> now = sinkInputs();
+    while (now != expected && std::chrono::steady_clock::now() < until) {
+        playFor(std::chrono::milliseconds(100));
+        now = sinkInputs();
+    }
+    return now;
+}
 
 // The demo station's stream, when the station answers.
 inline const char* StationUrl = "http://127.0.0.1:9000/vellumtrope.mp3";

@@ -1,8 +1,9 @@
 // The mixer heard through the real engine: its output goes to memory instead of a device.
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "engine/AudioEngine.h"
 #include "mixer/Mixer.h"
+#include "tests/engine/SoundServerSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,6 +86,30 @@ protected:
     engine::CapturedAudio listenAfterChange() { listen(300); return listen(400); }
     template <class Control = QWidget>
     Control* item(int id) const { return dlgItem<Control>(mixer, id); }
+
+    // A device is a real output, not the capture: a fresh engine lists the server's sinks.
+    void useRealOutput()
+    {
+        window.reset();
+        engine::setCaptureOutput(false);
+        audioEngine = std::make_unique<AudioEngine>([this](const std::string& text) { messages.push_back(text); });
+        window = std::make_unique<CQ58_2Dlg>(*audioEngine, (dir.path() + "/settings.xml").toStdString());
+        window->OnInitDialog();
+        mixer = window->mixer;
+        window->location = VT_FIXTURE_DIR "/tone440-20s.mp3";   // long enough to be moved while it plays
+    }
+    // Whether a stream of ours plays into the sink, waiting a little for the server.
+    bool playsOn(const QString& sinkIndex);
+    // Runs the window until `done`, at most 3 s.
+    template <class Done>
+    bool runUntil(Done&& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 3000)
+            listen(50);
+        return done();
+    }
 
     QTemporaryDir dir;
     std::vector<std::string> messages;
@@ -171,24 +196,34 @@ QString shortListIndex(const char* kind, int column, const QString& value)
     return {};
 }
 
+bool AudibleMixer::playsOn(const QString& sinkIndex)
+{
+    return runUntil([&] { return !shortListIndex("sink-inputs", 1, sinkIndex).isEmpty(); });
+}
+
 // A device of its own on the running sound server, so that the default output and the chosen
 // one can be told apart; removed again at the end.
 class SecondOutput {
 public:
-    SecondOutput()
-        : module(pactl({"load-module", "module-null-sink", "sink_name=vt_mixer_probe",
-                        "sink_properties=device.description=VT_Mixer_Probe"}).trimmed())
+    explicit SecondOutput(const QString& name = QStringLiteral("vt_mixer_probe"),
+                          const QString& description = QStringLiteral("VT_Mixer_Probe"))
+        : sinkName(name),
+          module(pactl({"load-module", "module-null-sink", "sink_name=" + name,
+                        "sink_properties=device.description=" + description}).trimmed())
     {
     }
-    ~SecondOutput()
+    ~SecondOutput() { unload(); }
+    bool loaded() const { return !module.isEmpty(); }
+    void unload()
     {
         if (!module.isEmpty())
             pactl({"unload-module", module});
+        module.clear();
     }
-    bool loaded() const { return !module.isEmpty(); }
-    QString sinkIndex() const { return shortListIndex("sinks", 1, QStringLiteral("vt_mixer_probe")); }
+    QString sinkIndex() const { return shortListIndex("sinks", 1, sinkName); }
 
 private:
+    QString sinkName;
     QString module;
 };
 
@@ -196,34 +231,18 @@ TEST_F(AudibleMixer, ChosenOutputDeviceTakesThePlayingTrackAndTheNextOne)
 {
     if (pactl({"info"}).isEmpty())
         GTEST_SKIP() << "no sound server to hold a second output device";
+    // Device lists change under tests that add and remove devices: one at a time.
+    const enginetest::ExclusiveUse exclusive(enginetest::soundServerLock());
     const SecondOutput probe;
     ASSERT_TRUE(probe.loaded());
     const QString probeSink = probe.sinkIndex();
     ASSERT_FALSE(probeSink.isEmpty());
 
-    // A device is a real output, not the capture: a fresh engine lists the server's sinks.
-    window.reset();
-    engine::setCaptureOutput(false);
-    audioEngine = std::make_unique<AudioEngine>([this](const std::string& text) { messages.push_back(text); });
-    window = std::make_unique<CQ58_2Dlg>(*audioEngine, (dir.path() + "/settings.xml").toStdString());
-    window->OnInitDialog();
-    mixer = window->mixer;
-    window->location = VT_FIXTURE_DIR "/tone440-20s.mp3";   // long enough to be moved while it plays
+    useRealOutput();
     auto* devices = item<QComboBox>(1074);
+    ASSERT_TRUE(runUntil([&] { return devices->findText(QStringLiteral("VT_Mixer_Probe")) > 0; }));
     const int probeDevice = devices->findText(QStringLiteral("VT_Mixer_Probe"));
-    ASSERT_GT(probeDevice, 0);
-
-    // Whether a stream of ours plays into the probe device, waiting a little for the server.
-    const auto playsOnProbe = [&] {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            if (!shortListIndex("sink-inputs", 1, probeSink).isEmpty())
-                return true;
-            listen(100);
-        } while (clock.elapsed() < 2000);
-        return false;
-    };
+    const auto playsOnProbe = [&] { return playsOn(probeSink); };
 
     ASSERT_NO_FATAL_FAILURE(startTone());
     EXPECT_FALSE(playsOnProbe());
@@ -234,6 +253,44 @@ TEST_F(AudibleMixer, ChosenOutputDeviceTakesThePlayingTrackAndTheNextOne)
     ASSERT_NO_FATAL_FAILURE(startTone());            // the next track, on a new system
     EXPECT_TRUE(playsOnProbe());
     EXPECT_EQ(devices->currentIndex(), probeDevice);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    window->stop();
+}
+
+TEST_F(AudibleMixer, ADeviceChosenAfterStopHoldsAndTheListFollowsTheServer)
+{
+    if (pactl({"info"}).isEmpty())
+        GTEST_SKIP() << "no sound server to hold a second output device";
+    const enginetest::ExclusiveUse exclusive(enginetest::soundServerLock());
+    const QString chosenName = QStringLiteral("vt_mixer_chosen");
+    const QString chosenText = QStringLiteral("VT_Mixer_Chosen");
+    SecondOutput probe(chosenName, chosenText);
+    ASSERT_TRUE(probe.loaded());
+    useRealOutput();
+    auto* devices = item<QComboBox>(1074);
+    const auto probeDevice = [&] { return devices->findText(chosenText); };
+    ASSERT_TRUE(runUntil([&] { return probeDevice() > 0; }));
+
+    ASSERT_NO_FATAL_FAILURE(startTone());
+    window->stop();
+    devices->setCurrentIndex(probeDevice());
+    emit devices->activated(probeDevice());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_NO_FATAL_FAILURE(startTone());
+    EXPECT_TRUE(playsOn(probe.sinkIndex()));
+
+    // Devices come and go while the program runs: the list follows, and shows where the sound goes.
+    SecondOutput extra(QStringLiteral("vt_mixer_extra"), QStringLiteral("VT_Mixer_Extra"));
+    EXPECT_TRUE(runUntil([&] { return devices->findText(QStringLiteral("VT_Mixer_Extra")) > 0; }));
+    EXPECT_EQ(devices->currentIndex(), probeDevice());
+    probe.unload();
+    EXPECT_TRUE(runUntil([&] { return probeDevice() < 0; }));
+    EXPECT_EQ(devices->currentIndex(), 0) << "the default output while the chosen one is away";
+    SecondOutput returned(chosenName, chosenText);
+    EXPECT_TRUE(runUntil([&] { return probeDevice() > 0; }));
+    EXPECT_EQ(devices->currentIndex(), probeDevice()) << "chosen again when it returns";
+    ASSERT_NO_FATAL_FAILURE(startTone());
+    EXPECT_TRUE(playsOn(returned.sinkIndex()));
     EXPECT_TRUE(messages.empty()) << messages.front();
     window->stop();
 }

@@ -1,9 +1,10 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
-#include "app/MessageBox.h"
+#include "shell/DialogUnits.h"
+#include "shell/MessageBox.h"
 #include "mixer/Mixer.h"
 #include "tests/support/FakeEngine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,9 +13,12 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -156,27 +160,118 @@ TEST_F(MixerWindow, TrackbarReleasesSetVolumeAndPan)
     EXPECT_EQ(item<QSlider>(1038)->value(), 50);
 }
 
-TEST_F(MixerWindow, OnlyAMouseReleaseAppliesATrackbar)
+// What the engine gets for a trackbar's position, and how much (volume, right, gain) it stands for.
+struct TrackbarCase {
+    int id;
+    std::function<std::string(int position)> call;
+    std::function<int(int position)> level;
+};
+
+void wheel(QWidget* widget, int steps)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(MixerWindow, KeysAndWheelApplyWhatTheTrackbarShowsAndUpMeansMore)
+{
+    window->OnShowMixer();
+    const TrackbarCase cases[] = {
+        {1037, [](int p) { return "setVolume " + FakeEngine::number((100 - p) / 100.0f); },
+         [](int p) { return 100 - p; }},
+        {1038, [](int p) { return "setPan " + FakeEngine::number((p - 50) / 50.0f); },
+         [](int p) { return p - 50; }},
+        {1042, [](int p) { return "setEqualiserBand 3 640 0.5 " + FakeEngine::number((200 - p) / 100.0f); },
+         [](int p) { return 200 - p; }},
+    };
+    // Each step and whether it moves towards more (volume, right, gain); Home and End go to the
+    // ends of the trackbar, whichever they stand for.
+    enum Direction { Less = -1, Either = 0, More = 1 };
+    const struct { const char* name; std::function<void(QWidget*)> step; Direction direction; } steps[] = {
+        {"Up", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Up); }, More},
+        {"PageUp", [](QWidget* w) { QTest::keyClick(w, Qt::Key_PageUp); }, More},
+        {"wheel up", [](QWidget* w) { wheel(w, 1); }, More},
+        {"Down", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); }, Less},
+        {"PageDown", [](QWidget* w) { QTest::keyClick(w, Qt::Key_PageDown); }, Less},
+        {"wheel down", [](QWidget* w) { wheel(w, -1); }, Less},
+        {"End", [](QWidget* w) { QTest::keyClick(w, Qt::Key_End); }, Either},
+        {"Home", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); }, Either},
+    };
+    for (const auto& c : cases) {
+        auto* slider = item<QSlider>(c.id);
+        slider->setValue((slider->minimum() + slider->maximum()) / 2 + 7);   // set by the program: not applied
+        slider->setFocus();
+        for (const auto& s : steps) {
+            engine.calls.clear();
+            const int before = c.level(slider->value());
+            s.step(slider);
+            ASSERT_EQ(engine.calls.size(), 1u) << c.id << " " << s.name;
+            EXPECT_EQ(engine.calls.back(), c.call(slider->value())) << c.id << " " << s.name;
+            if (s.direction == More)
+                EXPECT_GT(c.level(slider->value()), before) << c.id << " " << s.name;
+            else if (s.direction == Less)
+                EXPECT_LT(c.level(slider->value()), before) << c.id << " " << s.name;
+        }
+    }
+    EXPECT_FLOAT_EQ(mixer->pan, (item<QSlider>(1038)->value() - 50) / 50.0f);
+    EXPECT_EQ(box(1059), QString::number(200 - item<QSlider>(1042)->value()));
+    // At the top (full volume after Home) Up cannot move the handle and applies nothing.
+    EXPECT_FLOAT_EQ(mixer->volume, 1.0f);
+    engine.calls.clear();
+    QTest::keyClick(item(1037), Qt::Key_Up);
+    EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(MixerWindow, ADragAppliesOnlyWhereItIsReleased)
 {
     window->OnShowMixer();
     auto* volume = item<QSlider>(1037);
-    volume->setFocus();
-    QTest::keyClick(volume, Qt::Key_PageDown);
-    QTest::keyClick(volume, Qt::Key_End);
-    EXPECT_EQ(volume->value(), 100);
+    volume->setValue(50);
+    const QPoint handle = volume->rect().center();
+    QTest::mousePress(volume, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(volume, handle + QPoint(0, 15));
+    wheel(volume, 1);
+    QTest::keyClick(volume, Qt::Key_Up);
     EXPECT_TRUE(engine.calls.empty());
+    EXPECT_NE(volume->value(), 50);
+    QTest::mouseRelease(volume, Qt::LeftButton, {}, handle + QPoint(0, 15));
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls.back(), "setVolume " + FakeEngine::number((100 - volume->value()) / 100.0f));
 
-    // A click on the groove pages the handle and applies where it ends up.
+    // A click on the groove above the handle pages it up and applies where it ends up.
+    engine.calls.clear();
     QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(volume->width() / 2, 2));
-    ASSERT_FALSE(engine.calls.empty());
+    ASSERT_EQ(engine.calls.size(), 1u);
     EXPECT_EQ(engine.calls.back(), "setVolume " + FakeEngine::number(mixer->volume));
     EXPECT_FLOAT_EQ(mixer->volume, (100 - volume->value()) / 100.0f);
-    EXPECT_LT(volume->value(), 100);
 
     auto* band = item<QSlider>(1042);
     QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(band->width() / 2, 2));
     EXPECT_EQ(box(1059), QString::number(200 - band->value()));
     EXPECT_LT(band->value(), 100);
+}
+
+// The groove fills from the bottom up to the handle: full volume shows more fill than silence.
+TEST_F(MixerWindow, AVerticalGrooveFillsFromTheBottom)
+{
+    auto* volume = item<QSlider>(1037);
+    const QColor fill = volume->palette().color(QPalette::Highlight);
+    const auto filledPixels = [&](int position) {
+        volume->setValue(position);
+        const QImage image = volume->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += std::abs(pixel.hue() - fill.hue()) < 15 && pixel.saturation() > 60;
+            }
+        return count;
+    };
+    const int full = filledPixels(0);
+    const int silent = filledPixels(100);
+    EXPECT_GT(full, 2 * silent + 10) << full << " " << silent;
 }
 
 TEST_F(MixerWindow, BandTrackbarReleaseSendsThatBandAndRewritesItsBox)

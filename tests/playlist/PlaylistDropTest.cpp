@@ -1,17 +1,17 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
+#include "shell/FileOpenDialog.h"
+#include "shell/FolderBrowser.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QDialogButtonBox>
 #include <QDropEvent>
-#include <QFileSystemModel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -80,8 +80,7 @@ TEST_F(PlaylistFilling, DirectoryAppendsTheChosenFoldersAudioWithoutMovingTheWor
 {
     const auto before = std::filesystem::current_path();
     whenModalOpens([&](QWidget* browser) {
-        auto* tree = browser->findChild<QTreeView*>();
-        tree->setCurrentIndex(qobject_cast<QFileSystemModel*>(tree->model())->index(QString::fromStdString(path("folder"))));
+        qobject_cast<FolderBrowser*>(browser)->selectFolder(path("folder"));
         browser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     dlgItem<QPushButton>(playlist, 1024)->click();
@@ -89,6 +88,46 @@ TEST_F(PlaylistFilling, DirectoryAppendsTheChosenFoldersAudioWithoutMovingTheWor
     EXPECT_EQ(column(1), (std::vector<std::string>{path("folder/01 a.MP3"), path("folder/02 b.ogg")}));
     EXPECT_EQ(column(0), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(PlaylistFilling, NamesThatAreNotUtf8ReachThePlaylistAsTheyAre)
+{
+    make("odd\xFE/song\xFF.mp3");
+    whenModalOpens([&](QWidget* browser) {
+        qobject_cast<FolderBrowser*>(browser)->selectFolder(path("odd\xFE"));
+        browser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    dlgItem<QPushButton>(playlist, 1024)->click();   // Directory
+    whenModalOpens([&](QWidget* dialog) {
+        qobject_cast<FileOpenDialog*>(dialog)->setFolder(path("odd\xFE"));
+        qobject_cast<FileOpenDialog*>(dialog)->selectName("song\xFF.mp3");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    dlgItem<QPushButton>(playlist, 1033)->click();   // Browse
+
+    EXPECT_EQ(column(1), std::vector<std::string>(2, path("odd\xFE/song\xFF.mp3")));
+}
+
+TEST_F(PlaylistFilling, OpenedLocationsAreAppendedInOrderAndTheFirstAddedPlays)
+{
+    playlist->appendLocation("first");
+    window.openLocations({path("folder"), path("two.mp3"), "http://radio.example:8000/live"});
+
+    EXPECT_EQ(column(1), (std::vector<std::string>{"first", path("folder/01 a.MP3"), path("folder/02 b.ogg"),
+                                                   path("two.mp3"), "http://radio.example:8000/live"}));
+    EXPECT_EQ(engine.opened, std::vector<std::string>{path("folder/01 a.MP3")});
+    EXPECT_EQ(window.location, path("folder/01 a.MP3"));
+    EXPECT_TRUE(window.trackStarted);
+    window.next();                                    // on from the entry that plays, as after a double click
+    EXPECT_EQ(engine.opened.back(), path("folder/02 b.ogg"));
+
+    window.openLocations({path("empty-or-missing")});   // a missing file is tried like any location
+    EXPECT_EQ(engine.opened.back(), path("empty-or-missing"));
+    const auto rows = playlist->list->GetItemCount();
+    make("quiet/notes.txt");
+    window.openLocations({path("quiet")});            // a folder with nothing to play adds and plays nothing
+    EXPECT_EQ(playlist->list->GetItemCount(), rows);
+    EXPECT_EQ(engine.opened.back(), path("empty-or-missing"));
 }
 
 } // namespace

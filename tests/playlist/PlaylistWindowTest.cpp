@@ -1,5 +1,5 @@
 #include "app/CQ58_2Dlg.h"
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
 #include "tests/support/FakeEngine.h"
@@ -77,8 +77,7 @@ TEST_F(PlaylistWindow, AddAppendsExactlyWhenTheDialogIsConfirmed)
     append({"first"});
     int expectedRows = 1;
     for (const AddEnding& ending : endings) {
-        whenModalOpens([&](QWidget* dialog) {
-            EXPECT_EQ(dialog->windowTitle(), "Dialog");
+        whenWindowOpens(QStringLiteral("Dialog"), [&](QWidget* dialog) {
             EXPECT_TRUE(dlgItem<QLineEdit>(dialog, 1028)->text().isEmpty());   // a fresh field each time
             dlgItem<QLineEdit>(dialog, 1028)->setText(QStringLiteral(" http://h/s.mp3 "));
             ending.leave(dialog);
@@ -96,9 +95,30 @@ TEST_F(PlaylistWindow, AddAppendsExactlyWhenTheDialogIsConfirmed)
 
 TEST_F(PlaylistWindow, AddWithAnEmptyFieldAppendsAnEmptyLocation)
 {
-    whenModalOpens([](QWidget* dialog) { dlgItem<QPushButton>(dialog, 1029)->click(); });
+    whenWindowOpens(QStringLiteral("Dialog"), [](QWidget* dialog) { dlgItem<QPushButton>(dialog, 1029)->click(); });
     dlgItem<QPushButton>(playlist, 1022)->click();
     EXPECT_EQ(column(1), std::vector<std::string>{""});
+}
+
+TEST_F(PlaylistWindow, TheLocationDialogBlocksOnlyTheMainWindowAndTakesTheKeys)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool checked = false;
+    whenWindowOpens(QStringLiteral("Dialog"), [&](QWidget* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_EQ(QApplication::focusWidget(), dlgItem(dialog, 1028));
+        QTest::mouseClick(check(1069), Qt::LeftButton);          // the playlist's Shuffle still works
+        checked = check(1069)->isChecked();
+        QTest::mouseClick(dlgItem(&window, 1010), Qt::LeftButton);   // the main window's Play does not
+        QTest::keyClicks(dlgItem(dialog, 1028), QStringLiteral("typed"));
+        QTest::keyClick(dlgItem(dialog, 1028), Qt::Key_Return);
+    });
+    dlgItem<QPushButton>(playlist, 1022)->click();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(engine.opened.empty());
+    EXPECT_EQ(column(1), std::vector<std::string>{"typed"});
+    EXPECT_TRUE(window.isEnabled());                             // usable again once the dialog is gone
 }
 
 TEST_F(PlaylistWindow, RemoveDeletesOnlyTheFirstSelectedRow)

@@ -30,7 +30,7 @@ TEST(DirectoryImport, TakesAudioEntriesOfTheFolderOnlyWithFullPathsSorted)
 TEST(DirectoryImport, EveryExtensionInAnyCaseAndNumberedNamesInOrder)
 {
     TempTree tree;
-    const std::vector<std::string> taken = {"01 A.mp3", "01 a.mp3", "02 b.WAV", "03.Ogg", "10.flac",
+    const std::vector<std::string> taken = {"01 A.mp3", "01 a.mp3", "02 b.WAV", "03.Ogg", "9 - nine.mp3", "10.flac",
                                             "11.wma", "12.MIDI", "13.s3m", "B.mp3", "\xC3\xA9t\xC3\xA9.mp3"};
     for (const std::string& name : taken)
         tree.file(name);

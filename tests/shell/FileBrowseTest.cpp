@@ -1,12 +1,12 @@
 #include "playlist/FileBrowse.h"
+#include "shell/FileOpenDialog.h"
 #include "tests/shell/TempTree.h"
 #include "tests/support/ModalDriver.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QPushButton>
-#include <QFileDialog>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -14,25 +14,40 @@
 
 namespace {
 
-// The names the dialog's file list offers (shown and enabled) in its current folder.
-std::set<std::string> offeredNames(QFileDialog* dialog)
+// The names the dialog lists in its current folder, as shown.
+std::set<QString> listedNames(QWidget* dialog)
 {
-    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    QAbstractItemModel* model = view->model();
-    std::set<std::string> names;
-    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-        const QModelIndex item = model->index(row, 0, view->rootIndex());
-        if (model->flags(item) & Qt::ItemIsEnabled)
-            names.insert(item.data().toString().toStdString());
-    }
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fileList"));
+    std::set<QString> names;
+    for (int row = 0; row < list->count(); ++row)
+        names.insert(list->item(row)->text());
     return names;
+}
+
+std::set<QString> namesOf(std::initializer_list<const char*> names)
+{
+    std::set<QString> set{QStringLiteral(".."), QStringLiteral("sub")};   // the way up and the folder are always listed
+    for (const char* name : names)
+        set.insert(QString::fromUtf8(name));
+    return set;
+}
+
+// Selects the listed entry shown as `shown` and presses Open, as a user does.
+void open(QWidget* dialog, const QString& shown)
+{
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fileList"));
+    const QList<QListWidgetItem*> found = list->findItems(shown, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << shown.toStdString();
+    list->setCurrentItem(found.constFirst());
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
 }
 
 class FileBrowse : public ::testing::Test {
 protected:
     FileBrowse()
     {
-        for (const char* name : {"a.mp3", "b.wav", "c.ogg", "d.flac", "e.wma", "y.midi", "x.mid", "f.s3m", "noext"})
+        for (const char* name : {"a.mp3", "b.wav", "c.ogg", "d.flac", "e.wma", "y.midi", "x.mid", "f.s3m", "noext",
+                                 "G.MP3", "sub/inner.mp3", ".hidden.mp3"})
             tree.file(name);
     }
     TempTree tree;
@@ -42,32 +57,30 @@ TEST_F(FileBrowse, OffersTheFiltersWithTheirTextsAndPatterns)
 {
     const struct {
         const char* text;
-        std::set<std::string> offered;
+        std::set<QString> listed;
     } filters[] = {
-        {"All Files (*.*)", {"a.mp3", "b.wav", "c.ogg", "d.flac", "e.wma", "y.midi", "x.mid", "f.s3m", "noext"}},
-        {" MPEG layer 3 (*.mp3)", {"a.mp3"}},
-        {" WAV (*.wav.)", {"b.wav"}},
-        {" Ogg vorbis (*.ogg)", {"c.ogg"}},
-        {" Ogg FLAC (*.flac)", {"d.flac"}},
-        {" Windows Media Audio (*.wma)", {"e.wma"}},
-        {" MIDI (*.midi)", {"y.midi"}},
-        {" ScreamTracker 3 (*.s3m)", {"f.s3m"}},
+        {"All Files (*.*)", namesOf({"a.mp3", "b.wav", "c.ogg", "d.flac", "e.wma", "y.midi", "x.mid", "f.s3m", "noext",
+                                     "G.MP3"})},
+        {" MPEG layer 3 (*.mp3)", namesOf({"a.mp3", "G.MP3"})},
+        {" WAV (*.wav.)", namesOf({"b.wav"})},
+        {" Ogg vorbis (*.ogg)", namesOf({"c.ogg"})},
+        {" Ogg FLAC (*.flac)", namesOf({"d.flac"})},
+        {" Windows Media Audio (*.wma)", namesOf({"e.wma"})},
+        {" MIDI (*.midi)", namesOf({"y.midi"})},
+        {" ScreamTracker 3 (*.s3m)", namesOf({"f.s3m"})},
     };
-    whenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_TRUE(dialog);
+    whenModalOpens([&](QWidget* dialog) {
         auto* fileTypes = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_EQ(fileTypes->count(), 8);
-        dialog->setDirectory(QString::fromStdString(tree.path()));
+        qobject_cast<FileOpenDialog*>(dialog)->setFolder(tree.path());
         for (int at = 0; at < 8; ++at) {
             EXPECT_EQ(fileTypes->itemText(at).toStdString(), filters[at].text);
             if (at > 0)
                 QTest::keyClick(fileTypes, Qt::Key_Down);   // as a user steps through the list
             EXPECT_EQ(fileTypes->currentIndex(), at);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return offeredNames(dialog) == filters[at].offered; }, 2000))
-                << filters[at].text;
+            EXPECT_EQ(listedNames(dialog), filters[at].listed) << filters[at].text;
         }
-        dialog->reject();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
     EXPECT_EQ(browseForAudioFile(nullptr), std::nullopt);
 }
@@ -75,12 +88,10 @@ TEST_F(FileBrowse, OffersTheFiltersWithTheirTextsAndPatterns)
 TEST_F(FileBrowse, GivesTheChosenFilesFullPathOrNothingOnCancel)
 {
     for (const bool choose : {true, false}) {
-        whenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            dialog->setDirectory(QString::fromStdString(tree.path()));
-            dialog->selectFile(QStringLiteral("x.mid"));   // any file can be chosen, whatever the filter
-            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            buttons->button(choose ? QDialogButtonBox::Open : QDialogButtonBox::Cancel)->click();
+        whenModalOpens([&](QWidget* dialog) {
+            qobject_cast<FileOpenDialog*>(dialog)->setFolder(tree.path());
+            qobject_cast<FileOpenDialog*>(dialog)->selectName("x.mid");   // any file can be chosen, whatever the filter
+            dialog->findChild<QDialogButtonBox*>()->button(choose ? QDialogButtonBox::Open : QDialogButtonBox::Cancel)->click();
         });
         const std::optional<std::string> chosen = browseForAudioFile(nullptr);
         if (choose)
@@ -88,6 +99,19 @@ TEST_F(FileBrowse, GivesTheChosenFilesFullPathOrNothingOnCancel)
         else
             EXPECT_EQ(chosen, std::nullopt);
     }
+}
+
+TEST_F(FileBrowse, NamesThatAreNotUtf8AreListedAndHandedOnAsTheyAre)
+{
+    tree.file("odd\xFE/song\xFF.mp3");
+    whenModalOpens([&](QWidget* dialog) {
+        qobject_cast<FileOpenDialog*>(dialog)->setFolder(tree.path("sub"));
+        open(dialog, QStringLiteral(".."));
+        open(dialog, QStringLiteral("odd\uFFFD"));
+        EXPECT_EQ(listedNames(dialog), (std::set<QString>{QStringLiteral(".."), QStringLiteral("song\uFFFD.mp3")}));
+        open(dialog, QStringLiteral("song\uFFFD.mp3"));
+    });
+    EXPECT_EQ(browseForAudioFile(nullptr), tree.path("odd\xFE/song\xFF.mp3"));
 }
 
 } // namespace

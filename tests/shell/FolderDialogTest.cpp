@@ -1,12 +1,13 @@
 #include "shell/CFolderDialog.h"
+#include "shell/FolderBrowser.h"
 #include "tests/shell/TempTree.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QDialogButtonBox>
-#include <QFileSystemModel>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -45,9 +46,7 @@ QPushButton* buttonOf(QWidget* browser, QDialogButtonBox::StandardButton which)
 
 void selectInTree(QWidget* browser, const std::string& folder)
 {
-    auto* tree = browser->findChild<QTreeView*>();
-    auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
-    tree->setCurrentIndex(folders->index(QString::fromStdString(folder)));
+    qobject_cast<FolderBrowser*>(browser)->selectFolder(folder);
 }
 
 TEST(FolderChooser, OkGivesTheSelectedFolderAndCancelGivesCancel)
@@ -100,6 +99,38 @@ TEST(FolderChooser, WithoutAFolderSelectedOkIsNotOffered)
         });
         EXPECT_EQ(chooser.DoModal(), CFolderDialog::IDOK);
         EXPECT_EQ(chooser.GetSelectedFolder(), root);
+    }
+}
+
+TEST(FolderChooser, FoldersWhoseNamesAreNotUtf8AreListedAndGivenAsTheyAre)
+{
+    TempTree tree;
+    tree.folder("music/alb\xFE/disc\xFF");
+    tree.folder("music/.hidden");
+    tree.file("music/song.mp3");
+    const std::string album = tree.path("music/alb\xFE");
+    for (const bool preselect : {false, true}) {
+        CFolderDialog chooser(preselect ? album : tree.path("music"), 0, nullptr);
+        whenModalOpens([&](QWidget* browser) {
+            auto* folders = browser->findChild<QTreeWidget*>();
+            QTreeWidgetItem* current = folders->currentItem();
+            ASSERT_NE(current, nullptr);
+            if (preselect) {
+                EXPECT_EQ(current->text(0), QStringLiteral("alb\uFFFD"));
+                EXPECT_EQ(statusOf(browser), QFile::decodeName(QByteArray::fromStdString(album)));
+            } else {
+                current->setExpanded(true);   // as a click on its arrow does
+                ASSERT_EQ(current->childCount(), 1);   // only folders, no hidden ones
+                EXPECT_EQ(current->child(0)->text(0), QStringLiteral("alb\uFFFD"));
+                folders->setCurrentItem(current->child(0));
+                current->child(0)->setExpanded(true);
+                ASSERT_EQ(current->child(0)->childCount(), 1);
+                EXPECT_EQ(current->child(0)->child(0)->text(0), QStringLiteral("disc\uFFFD"));
+            }
+            buttonOf(browser, QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(chooser.DoModal(), CFolderDialog::IDOK) << preselect;
+        EXPECT_EQ(chooser.GetSelectedFolder(), album) << preselect;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/DialogUnits.h"
+#include "shell/DialogUnits.h"
 
 #include <QFontMetrics>
 

@@ -1,0 +1,69 @@
+#include "desktop/CommandLine.h"
+
+#include "desktop/LocationUri.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <filesystem>
+
+namespace {
+
+// Qt writes a placeholder where the program's name belongs when no application object exists yet.
+QString withProgramName(QString text)
+{
+    return text.replace(QStringLiteral("<executable_name>"), QStringLiteral("vellumtrope"));
+}
+
+std::string fullLocation(const std::string& argument, const std::string& workingFolder)
+{
+    if (isWebLocation(argument))
+        return argument;
+    if (argument.rfind("file://", 0) == 0)
+        if (const auto path = locationFromUri(argument))
+            return *path;
+    const std::filesystem::path path(argument);
+    return path.is_absolute() ? argument : (std::filesystem::path(workingFolder) / path).string();
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args, const std::string& workingFolder)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays audio files, folders and internet radio."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("locations"),
+                                 QStringLiteral("Files, folders or http(s) URLs, appended to the playlist in "
+                                                "order; the first plays."),
+                                 QStringLiteral("[FILE|FOLDER|URL]..."));
+
+    // Options go to the parser; locations never do, so their bytes need no decoding.
+    CommandLine result;
+    QStringList options{QStringLiteral("vellumtrope")};
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& argument = args[i];
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
+            options << QFile::decodeName(QByteArray::fromStdString(argument));
+        else
+            result.locations.push_back(fullLocation(argument, workingFolder));
+    }
+
+    if (!parser.parse(options)) {
+        result.action = Action::Refuse;
+        result.text = (parser.errorText() + QLatin1Char('\n') + withProgramName(parser.helpText())).toStdString();
+    } else if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.action = Action::PrintHelp;
+        result.text = withProgramName(parser.helpText()).toStdString();
+    } else if (parser.isSet(version)) {
+        result.action = Action::PrintVersion;
+        result.text = "vellumtrope " VT_VERSION "\n";
+    }
+    if (result.action != Action::Run)
+        result.locations.clear();
+    return result;
+}

@@ -1,0 +1,42 @@
+#include "desktop/LocationUri.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool startsWithNoCase(const std::string& text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; });
+}
+
+} // namespace
+
+bool isWebLocation(const std::string& location)
+{
+    return startsWithNoCase(location, "http://") || startsWithNoCase(location, "https://");
+}
+
+std::string uriFromLocation(const std::string& location)
+{
+    if (isWebLocation(location))
+        return location;
+    return "file://" + QByteArray::fromStdString(location).toPercentEncoding("/").toStdString();
+}
+
+std::optional<std::string> locationFromUri(const std::string& uri)
+{
+    if (isWebLocation(uri))
+        return uri;
+    for (const std::string_view prefix : {"file://localhost/", "file:///"}) {
+        if (startsWithNoCase(uri, prefix)) {
+            const std::string path = uri.substr(prefix.size() - 1);
+            return QByteArray::fromPercentEncoding(QByteArray::fromStdString(path)).toStdString();
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Builds the Debian package into $BUILD_DIR (default <repo>/build) with `cpack -G DEB`.
+# With --check, as on CI: installs it with apt-get as a user would, checks what it installed and
+# that the installed program answers --version, then removes it again (its dependencies stay).
+# Usage: package.sh [--check]
+set -e
+. "$(dirname "$0")/lib.sh"
+BUILD_DIR=${BUILD_DIR:-$REPO/build}
+"$REPO/scripts/build.sh"
+(cd "$BUILD_DIR" && cpack -G DEB) >"$BUILD_DIR/cpack.log" 2>&1 \
+    || { cat "$BUILD_DIR/cpack.log"; exit 1; }
+# apt-get takes a local package by its path: an absolute one, whatever BUILD_DIR was.
+deb=$(sed -n 's/^CPack: - package: \(.*\.deb\) generated\.$/\1/p' "$BUILD_DIR/cpack.log")
+deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
+echo "package: $deb"
+dpkg-deb -f "$deb" Package Version Depends Recommends
+[ "${1:-}" = --check ] || exit 0
+
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+install_deb() { $SUDO apt-get install -y "$deb"; }
+# A fresh machine has no package lists yet: fetch them only when a dependency is missing.
+install_deb || { $SUDO apt-get update && install_deb; }
+trap '$SUDO apt-get remove -y vellumtrope >/dev/null' EXIT
+
+passed=0 failed=0
+check() { # check WHAT COMMAND...
+    what=$1; shift
+    if "$@"; then passed=$((passed + 1)); echo "ok: $what"
+    else failed=$((failed + 1)); echo "FAILED: $what"; fi
+}
+listed() { dpkg -L vellumtrope | grep -qx "$1"; }
+links() { [ -x "$1" ] && ! ldd "$1" | grep 'not found'; }
+# --version answers without a display and names the packaged version.
+version_answers() {
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 /usr/bin/vellumtrope --version 2>&1)
+    status=$?
+    echo "$out"
+    [ $status = 0 ] && echo "$out" | grep -qF "$(dpkg-deb -f "$deb" Version)"
+}
+
+dpkg -L vellumtrope
+check "dpkg lists /usr/bin/vellumtrope" listed /usr/bin/vellumtrope
+check "dpkg lists the desktop entry" listed /usr/share/applications/vellumtrope.desktop
+check "dpkg lists the metainfo" listed /usr/share/metainfo/org.vellumtrope.vellumtrope.metainfo.xml
+check "dpkg lists the 48-pixel icon" listed /usr/share/icons/hicolor/48x48/apps/vellumtrope.png
+check "the installed program finds its libraries" links /usr/bin/vellumtrope
+check "vellumtrope --version" version_answers
+echo "package checks: $passed passed, $failed failed"
+[ "$failed" = 0 ]

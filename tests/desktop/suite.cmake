@@ -1,0 +1,1 @@
+vt_add_suite(desktop LIBS vt_desktop)
