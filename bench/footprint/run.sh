@@ -177,7 +177,7 @@ for round in $(seq "$ROUNDS"); do
         xdotool windowactivate --sync "$wid" >/dev/null 2>&1
         t0=$EPOCHREALTIME; written=; xdotool key alt+F4
         # Builtins only, so that each look costs well under a millisecond.
-        while read -r _ _ state _ < "/proc/$PLAYER_PID/stat" 2>/dev/null && [ "$state" != Z ]; do
+        while { read -r _ _ state _ < "/proc/$PLAYER_PID/stat"; } 2>/dev/null && [ "$state" != Z ]; do
             [ -z "$written" ] && [ -f "$WORK/settings.xml" ] && written=$EPOCHREALTIME
         done
         gone=$EPOCHREALTIME; wait "$PLAYER_PID" 2>/dev/null
