@@ -20,6 +20,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -54,6 +55,24 @@ void showText(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
         edit->setText(text);
+}
+
+// Bit for bit: -0 prints differently from 0.
+template <class Number>
+bool sameBits(Number a, Number b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A value that would draw the bar at the width it has already is not handed over: the bar's
+// bookkeeping for a new value (it formats its hidden text and asks its style) is, after the
+// position, the dearest part of the tick.
+void showLevel(QProgressBar* bar, int level)
+{
+    const int value = std::min(level, 100);
+    const int width = bar->contentsRect().width();
+    if (value * width / 100 != bar->value() * width / 100)
+        bar->setValue(value);
 }
 
 } // namespace
@@ -285,10 +304,13 @@ void CQ58_2Dlg::OnShowMixer()
 
 void CQ58_2Dlg::OnTimer()
 {
-    levelLeft = tickmath::level(engine.getWaveSample(0));
-    levelBarLeft->setValue(std::min(levelLeft, 100));
-    levelRight = tickmath::level(engine.getWaveSample(1));
-    levelBarRight->setValue(std::min(levelRight, 100));
+    float left = 0;
+    float right = 0;
+    engine.getWaveSamples(left, right);
+    levelLeft = tickmath::level(left);
+    showLevel(levelBarLeft, levelLeft);
+    levelRight = tickmath::level(right);
+    showLevel(levelBarRight, levelRight);
     positionSamples = static_cast<std::int32_t>(engine.getPosition());
     isPlaying = engine.isPlaying();
     elapsedSeconds = tickmath::elapsedSeconds(positionSamples, frequency);
@@ -302,9 +324,14 @@ void CQ58_2Dlg::OnTimer()
 
 void CQ58_2Dlg::updateDisplays()
 {
-    showText(locationEdit, QFile::decodeName(QByteArray::fromStdString(location)));
-    showText(elapsedEdit, QString::fromStdString(tickmath::formatNumber(elapsedSeconds, 15)));
-    showText(lengthEdit, QString::fromStdString(tickmath::formatNumber(lengthDisplay, 6)));
+    // Formatting and comparing the texts thirty times a second is wasted while the values stay put.
+    if (!shown || shown->location != location)
+        showText(locationEdit, QFile::decodeName(QByteArray::fromStdString(location)));
+    if (!shown || !sameBits(shown->elapsedSeconds, elapsedSeconds))
+        showText(elapsedEdit, QString::fromStdString(tickmath::formatNumber(elapsedSeconds, 15)));
+    if (!shown || !sameBits(shown->lengthDisplay, lengthDisplay))
+        showText(lengthEdit, QString::fromStdString(tickmath::formatNumber(lengthDisplay, 6)));
+    shown = ShownValues{location, elapsedSeconds, lengthDisplay};
 }
 
 void CQ58_2Dlg::OnSeekReleased()

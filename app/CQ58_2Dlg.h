@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class AudioEngine;
@@ -108,4 +109,11 @@ private:
     QLineEdit* elapsedEdit = nullptr;
     QLineEdit* lengthEdit = nullptr;
     int tickTimer = 0;
+    // What the edits show now, so that a tick formats only what changed.
+    struct ShownValues {
+        std::string location;
+        double elapsedSeconds;
+        float lengthDisplay;
+    };
+    std::optional<ShownValues> shown;
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     // player window cancel it, other input is dropped.
     WaitInput waitInput(engine);
     engine::setWaitHook([&waitInput] { waitInput.pump(); });
+    // Once the windows are up, the output gets ready for the first Play.
+    QTimer::singleShot(0, [] { engine::prepareOutput(); });
     CQ58_2App theApp;
     theApp.InitInstance(engine, [&](PlayerControl& player) {
         mpris.attach(player);
@@ -46,5 +49,8 @@ int main(int argc, char** argv)
         if (!commandLine.locations.empty())
             QTimer::singleShot(0, [&player, &commandLine] { player.openLocations(commandLine.locations); });
     });
-    return 0;
+    // The windows are gone and the settings written. Tearing down the sound, the sound server's
+    // connection, GStreamer and Qt kept the process alive for seconds; the system frees it all now.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -7,7 +7,7 @@
 set -e
 . "$(dirname "$0")/../scripts/lib.sh"
 BUILD_DIR=${BUILD_DIR:-$REPO/build}
-"$REPO/scripts/setup.sh" mpv   # a playback benchmark compares against mpv
+"$REPO/scripts/setup.sh" mpv audacious   # playback benchmarks compare against mpv and audacious
 "$REPO/scripts/build.sh"
 stop_started_at_exit
 pactl info >/dev/null 2>&1 || headless_sound

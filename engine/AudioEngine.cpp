@@ -84,6 +84,18 @@ float AudioEngine::getWaveSample(int channelOffset)
     return waveSample;
 }
 
+void AudioEngine::getWaveSamples(float& left, float& right)
+{
+    float both[2] = {};
+    if (record(channel.getWaveData(both, 2, 0)) == engine::ResultOk) {
+        left = both[0];
+        right = waveSample = both[1];
+        return;
+    }
+    // Separate readings left the right meter on the last value read: the left one here.
+    left = right = getWaveSample(0);
+}
+
 std::uint32_t AudioEngine::getLength()
 {
     record(sound.getLength(&length));

@@ -26,6 +26,8 @@ public:
     virtual void togglePause();
     virtual std::uint32_t getPosition();
     virtual float getWaveSample(int channelOffset);
+    // Both meters from one reading; with one output channel the right meter shows the left one.
+    virtual void getWaveSamples(float& left, float& right);
     virtual std::uint32_t getLength();
     virtual int getDefaultFrequency();
     // The current sound's tags; empty when there is none. Not reported: nothing depends on it.

@@ -106,6 +106,10 @@ public:
     std::uint32_t id = 0;
 };
 
+// Loads what every stream needs and connects to the sound server in the background, so that the
+// first stream starts sooner. Returns at once; later calls do nothing.
+void prepareOutput();
+
 // Called repeatedly while createStream waits (the application keeps its windows painting there).
 void setWaitHook(std::function<void()> hook);
 

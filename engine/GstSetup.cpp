@@ -27,6 +27,20 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
         g_object_set(element, "soundfont", SmallSoundfont, nullptr);
 }
 
+// Typefinding walks every typefinder until one is certain; a live MP3 stream leaves it uncertain, so
+// the FFmpeg typefinders would be tried, loading FFmpeg and its dependencies (~35 MiB) for a stream
+// that the usual plugins handle. A lower rank does not stop a typefinder from running: drop them.
+// The FFmpeg decoders stay (WMA needs them); the usual typefinders recognise what we play.
+void dropFfmpegTypefinders()
+{
+    GstRegistry* registry = gst_registry_get();
+    GList* features = gst_registry_get_feature_list_by_plugin(registry, "libav");
+    for (GList* item = features; item; item = item->next)
+        if (GST_IS_TYPE_FIND_FACTORY(item->data))
+            gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(item->data));
+    gst_plugin_feature_list_free(features);
+}
+
 } // namespace
 
 void ensureGstInit()
@@ -36,6 +50,7 @@ void ensureGstInit()
         gst_init(nullptr, nullptr);
         // Otherwise avdec_mp3 (same rank) may win and costs ~140 ms on the first open.
         raiseRank("mpg123audiodec", GST_RANK_PRIMARY + 10);
+        dropFfmpegTypefinders();
     });
 }
 

@@ -8,7 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <string>
 
 namespace {
@@ -38,6 +42,45 @@ void BM_TickWhilePlaying(benchmark::State& state)
     engine::setCaptureOutput(false);
 }
 BENCHMARK(BM_TickWhilePlaying)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+double guiThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The tick as users meet it: a sound on the default output, the window shown, every 33 ms a tick
+// and the repaints it causes. Counts the GUI thread's own CPU only (streaming threads excluded).
+void BM_TickWithWindowShown(benchmark::State& state)
+{
+    AudioEngine audio([](const std::string&) {});
+    CQ58_2Dlg window(audio, "/nonexistent/settings.xml");
+    window.OnInitDialog();
+    window.show();
+    window.location = VT_FIXTURE_DIR "/tone440-20s.mp3";
+    window.startTrack();
+    if (!window.trackStarted) {
+        state.SkipWithError("no sound output");
+        return;
+    }
+    QCoreApplication::processEvents();
+    auto nextTick = std::chrono::steady_clock::now();
+    double cpu = 0;
+    for (auto _ : state) {
+        nextTick += std::chrono::milliseconds(33);
+        std::this_thread::sleep_until(nextTick);
+        const double before = guiThreadCpuSeconds();
+        window.OnTimer();
+        QCoreApplication::processEvents();   // the repaints the tick asked for
+        cpu += guiThreadCpuSeconds() - before;
+        if (!window.trackStarted)
+            window.startTrack();
+    }
+    state.counters["gui_cpu_us_per_tick"] = cpu * 1e6 / static_cast<double>(state.iterations());
+    window.stop();
+}
+BENCHMARK(BM_TickWithWindowShown)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_AppendTypedLocations(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "playlist/Playlist.h"
 #include "tests/support/FakeEngine.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,6 +137,34 @@ TEST_F(PlayerWindow, TickShowsLevelsSecondsAndSeekBar)
     EXPECT_EQ(text(1018), "83");
     EXPECT_EQ(text(1019), "4.41e+06");
     EXPECT_EQ(dlgItem<QSlider>(&window, 1016)->value(), 833);
+}
+
+// The bar may keep a value that draws the same: whatever the levels before, it must look exactly as
+// the level it was given would.
+TEST_F(PlayerWindow, LevelBarsLookExactlyLikeTheLevelGiven)
+{
+    window.show();
+    auto* bar = dlgItem<QProgressBar>(&window, 1030);
+    auto looksLike = [bar](int level) {
+        const int held = bar->value();
+        bar->setValue(level);
+        const QImage wanted = bar->grab().toImage();
+        bar->setValue(held);
+        return bar->grab().toImage() == wanted;
+    };
+    auto tickAt = [&](int level) {
+        engine.wave[0] = (static_cast<float>(level) + 0.5f) / 100.0f;
+        window.OnTimer();
+    };
+    for (int from = 0; from <= 100; ++from)
+        for (int to : {from - 1, from + 1, from + 2, 0, 100}) {
+            if (to < 0 || to > 100)
+                continue;
+            tickAt(from);
+            tickAt(to);
+            ASSERT_EQ(window.levelLeft, to);
+            EXPECT_TRUE(looksLike(to)) << "from " << from << " to " << to;
+        }
 }
 
 TEST_F(PlayerWindow, StreamOfUnknownLengthNeitherMovesNorSeeks)

@@ -21,6 +21,11 @@ public:
     void togglePause() override { calls.push_back("togglePause"); }
     std::uint32_t getPosition() override { return position; }
     float getWaveSample(int channelOffset) override { return wave[channelOffset & 1]; }
+    void getWaveSamples(float& left, float& right) override
+    {
+        left = wave[0];
+        right = wave[1];
+    }
     std::uint32_t getLength() override { return length; }
     int getDefaultFrequency() override { return frequency; }
     bool seek(std::uint32_t target) override { return record("seek " + std::to_string(target)); }

@@ -1,0 +1,57 @@
+// Readies the output ahead of the first Play: the plugins every stream loads, and the sound server's
+// connection, which the output keeps open for the streams that follow.
+#include "engine/EngineApi.h"
+
+#include "engine/Devices.h"
+#include "engine/GstSetup.h"
+
+#include <mutex>
+#include <thread>
+
+namespace engine {
+namespace {
+
+// What the first open would otherwise load one plugin after another (decoding happens in the
+// decoder process, which readies its own).
+constexpr const char* AlwaysNeeded[] = {
+    "appsrc", "audioconvert", "audioresample", "capsfilter",
+    "equalizer-nbands", "audiopanorama", "volume",
+};
+
+void loadPlugins()
+{
+    for (const char* name : AlwaysNeeded)
+        if (GstElement* element = gst_element_factory_make(name, nullptr))
+            gst_object_unref(gst_object_ref_sink(element));
+}
+
+// An output held ready (never playing): while it lives, later outputs share its server connection.
+void openServerConnection()
+{
+    GstElement* sink = detail::makeDefaultSink();
+    if (!sink)
+        return;
+    gst_object_ref_sink(sink);
+    if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+    }
+    // Kept for the life of the process on success.
+}
+
+} // namespace
+
+void prepareOutput()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // A thread of its own: a sound server that does not answer must not hold the caller.
+        std::thread([] {
+            detail::ensureGstInit();
+            loadPlugins();
+            openServerConnection();
+        }).detach();
+    });
+}
+
+} // namespace engine
