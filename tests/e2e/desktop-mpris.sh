@@ -74,9 +74,10 @@ eventually 150 bash -c "$(declare -f mpris_get); MPRIS_NAME=$MPRIS_NAME; mpris_g
     || fail "no stream title: $(mpris_get Metadata)"
 echo "station Metadata: $(mpris_get Metadata)"
 
-grep -q '"PlaybackStatus"' "$WORK/signals.txt" || fail "no PropertiesChanged for PlaybackStatus"
-grep -q '"Volume"' "$WORK/signals.txt" || fail "no PropertiesChanged for Volume"
-grep -q "Vellumtrope demo station" "$WORK/signals.txt" || fail "no PropertiesChanged for the station's Metadata"
+# dbus-monitor writes a signal a moment after it is sent.
+eventually 30 grep -q '"PlaybackStatus"' "$WORK/signals.txt" || fail "no PropertiesChanged for PlaybackStatus"
+eventually 30 grep -q '"Volume"' "$WORK/signals.txt" || fail "no PropertiesChanged for Volume"
+eventually 30 grep -q "Vellumtrope demo station" "$WORK/signals.txt" || fail "no PropertiesChanged for the station's Metadata"
 echo "PropertiesChanged seen: $(grep -c 'member=PropertiesChanged' "$WORK/signals.txt")"
 
 # Quit: the program ends as closing its window does, writing its settings.

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 using namespace enginetest;
 using namespace std::chrono_literals;
@@ -11,8 +14,10 @@ namespace {
 // A stereo 16-bit WAV whose left channel holds `left` and right `right` throughout.
 std::string constantWav(float left, float right, double seconds)
 {
-    const std::string path = testing::TempDir() + "constant.wav";
     const std::uint32_t frames = std::uint32_t(seconds * 44100);
+    // Test processes run side by side: one must never rewrite a file another is playing.
+    const std::string path = testing::TempDir() + "constant-" + std::to_string(getpid()) + "-"
+                             + std::to_string(frames) + ".wav";
     const std::uint32_t bytes = frames * 4;
     FILE* file = std::fopen(path.c_str(), "wb");
     auto put32 = [file](std::uint32_t v) { std::fwrite(&v, 4, 1, file); };

@@ -76,7 +76,9 @@ inline int driverNamed(engine::System system, const std::string& name)
 // Records a PulseAudio source (a sink's monitor) as raw stereo 16-bit 44.1 kHz until stopped.
 class MonitorRecording {
 public:
-    explicit MonitorRecording(const std::string& source) : path(testing::TempDir() + "monitor.raw")
+    // A file of its own per process and source: suites run side by side, and a test may record two.
+    explicit MonitorRecording(const std::string& source)
+        : path(testing::TempDir() + "monitor-" + std::to_string(getpid()) + "-" + source + ".raw")
     {
         recorder = fork();
         if (recorder == 0) {
