@@ -92,7 +92,11 @@ public:
         playFor(std::chrono::milliseconds(1500));
     }
 
-    ~MonitorRecording() { stop(); }
+    ~MonitorRecording()
+    {
+        stop();
+        std::remove(path.c_str());
+    }
 
     // The left channel of what was recorded.
     std::vector<float> stop()
