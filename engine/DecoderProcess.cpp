@@ -25,7 +25,8 @@ bool isExecutable(const std::string& path)
     return !path.empty() && access(path.c_str(), X_OK) == 0;
 }
 
-// $VT_DECODER, then beside the running program, then the build tree's, then the installed one.
+// $VT_DECODER, then beside the running program, then where an install puts it next to the program
+// (bin/../libexec, whatever the prefix), then the build tree's.
 const std::string& executable()
 {
     static const std::string found = [] {
@@ -33,11 +34,10 @@ const std::string& executable()
             return std::string(chosen);
         std::error_code error;
         const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (!error && isExecutable((self.parent_path() / ExecutableName).string()))
-            return (self.parent_path() / ExecutableName).string();
-        if (isExecutable(VT_DECODER_BUILD_PATH))
-            return std::string(VT_DECODER_BUILD_PATH);
-        return std::string(VT_DECODER_INSTALL_PATH);
+        for (const char* relative : {ExecutableName, VT_DECODER_FROM_BINDIR})
+            if (!error && isExecutable((self.parent_path() / relative).string()))
+                return (self.parent_path() / relative).lexically_normal().string();
+        return std::string(VT_DECODER_BUILD_PATH);
     }();
     return found;
 }

@@ -40,6 +40,24 @@ version_answers() {
     [ $status = 0 ] && echo "$out" | grep -qF "$(dpkg-deb -f "$deb" Version)"
 }
 
+# The installed player starts its decoder process from the installed libexec folder.
+decoder_starts() {
+    scratch=$(mktemp -d)
+    (cd "$scratch" && QT_QPA_PLATFORM=offscreen exec /usr/bin/vellumtrope) >/dev/null 2>&1 &
+    player=$!
+    started=1
+    for _ in $(seq 100); do
+        for pid in $(pgrep -P "$player"); do
+            [ "$(readlink "/proc/$pid/exe")" = /usr/libexec/vellumtrope-decoder ] && started=0
+        done
+        [ $started = 0 ] && break
+        sleep 0.1
+    done
+    kill "$player" 2>/dev/null; wait "$player" 2>/dev/null
+    rm -rf "$scratch"
+    return $started
+}
+
 dpkg -L vellumtrope
 check "dpkg lists /usr/bin/vellumtrope" listed /usr/bin/vellumtrope
 check "dpkg lists the desktop entry" listed /usr/share/applications/vellumtrope.desktop
@@ -47,5 +65,6 @@ check "dpkg lists the metainfo" listed /usr/share/metainfo/org.vellumtrope.vellu
 check "dpkg lists the 48-pixel icon" listed /usr/share/icons/hicolor/48x48/apps/vellumtrope.png
 check "the installed program finds its libraries" links /usr/bin/vellumtrope
 check "vellumtrope --version" version_answers
+check "the installed player starts /usr/libexec/vellumtrope-decoder" decoder_starts
 echo "package checks: $passed passed, $failed failed"
 [ "$failed" = 0 ]
