@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -54,6 +55,18 @@ std::unique_ptr<DecoderProcess>& spare()
     return *waiting;
 }
 
+bool& spareStarting()
+{
+    static bool starting = false;
+    return starting;
+}
+
+std::condition_variable& spareStarted()
+{
+    static auto* started = new std::condition_variable;
+    return *started;
+}
+
 } // namespace
 
 std::unique_ptr<DecoderProcess> DecoderProcess::start()
@@ -96,7 +109,9 @@ std::unique_ptr<DecoderProcess> DecoderProcess::take()
 {
     std::unique_ptr<DecoderProcess> taken;
     {
-        std::lock_guard lock(spareMutex());
+        std::unique_lock lock(spareMutex());
+        // One being started is nearer to ready than one started now.
+        spareStarted().wait(lock, [] { return !spareStarting(); });
         taken = std::move(spare());
     }
     if (!taken || !taken->alive())
@@ -106,9 +121,20 @@ std::unique_ptr<DecoderProcess> DecoderProcess::take()
 
 void DecoderProcess::prepare()
 {
-    std::lock_guard lock(spareMutex());
-    if (!spare())
-        spare() = start();
+    {
+        std::lock_guard lock(spareMutex());
+        if (spare() || spareStarting())
+            return;
+        spareStarting() = true;
+    }
+    // Off the caller's thread: a process start takes milliseconds that an open is waiting for.
+    std::thread([] {
+        auto started = start();
+        std::lock_guard lock(spareMutex());
+        spare() = std::move(started);
+        spareStarting() = false;
+        spareStarted().notify_all();
+    }).detach();
 }
 
 bool DecoderProcess::alive() const

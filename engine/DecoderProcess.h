@@ -16,8 +16,8 @@ public:
     // The waiting process (a new one when there is none or it died). Null when no decoder can be
     // started.
     static std::unique_ptr<DecoderProcess> take();
-    // Starts the waiting process if there is none yet. Called once an open is over, so that the
-    // new process's start-up does not compete with the open for the processor.
+    // Starts the waiting process in the background if there is none yet (take waits for it). Called
+    // once an open is over, so that the new process's start-up does not compete with the open.
     static void prepare();
 
     // Kills the process; it is reaped in the background.

@@ -5,6 +5,7 @@
 
 #include <gst/audio/audio.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace engine::detail {
@@ -46,8 +47,12 @@ Stream::Stream(const Location& location, const OutputSettings& output, const Ban
     gst_bin_add_many(GST_BIN(pipeline), GST_ELEMENT(source), chain.bin(), nullptr);
     gst_element_link(GST_ELEMENT(source), chain.bin());
     GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(source), "src");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Stream::dropStale, this, nullptr);
+    gst_pad_add_probe(pad,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_BOTH
+                                      | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &Stream::watchSource, this, nullptr);
     gst_object_unref(pad);
+    gst_segment_init(&segment, GST_FORMAT_TIME);
     // A clock that no sink owns, so moving the output to another device keeps the stream's time.
     GstClock* clock = gst_system_clock_obtain();
     gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
@@ -63,15 +68,56 @@ Stream::~Stream()
     gst_object_unref(pipeline);
 }
 
-GstPadProbeReturn Stream::dropStale(GstPad*, GstPadProbeInfo* info, gpointer self)
+GstPadProbeReturn Stream::watchSource(GstPad*, GstPadProbeInfo* info, gpointer self)
 {
+    auto* stream = static_cast<Stream*>(self);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_BOTH) {
+        stream->noteEvent(GST_PAD_PROBE_INFO_EVENT(info));
+        return GST_PAD_PROBE_OK;
+    }
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (GST_BUFFER_OFFSET(buffer) != static_cast<Stream*>(self)->generation)
+    if (GST_BUFFER_OFFSET(buffer) != stream->generation)
         return GST_PAD_PROBE_DROP;
     buffer = gst_buffer_make_writable(buffer);
     GST_BUFFER_OFFSET(buffer) = GST_BUFFER_OFFSET_NONE;
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    stream->noteBuffer(buffer);
     return GST_PAD_PROBE_OK;
+}
+
+void Stream::noteEvent(GstEvent* event)
+{
+    std::lock_guard lock(timingMutex);
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_SEGMENT:
+        gst_event_copy_segment(event, &segment);
+        haveSegment = segment.format == GST_FORMAT_TIME;
+        suppliedUntil = 0;
+        break;
+    case GST_EVENT_FLUSH_STOP:
+        // Until the next segment the position is the seek target the stream already knows.
+        haveSegment = false;
+        suppliedUntil = 0;
+        break;
+    case GST_EVENT_LATENCY:
+        gst_event_parse_latency(event, &latency);
+        break;
+    default:
+        break;
+    }
+}
+
+void Stream::noteBuffer(GstBuffer* buffer)
+{
+    if (!GST_BUFFER_PTS_IS_VALID(buffer) || !GST_BUFFER_DURATION_IS_VALID(buffer))
+        return;
+    std::lock_guard lock(timingMutex);
+    if (!haveSegment)
+        return;
+    const GstClockTime end = gst_segment_to_running_time(&segment, GST_FORMAT_TIME,
+                                                         GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
+    if (GST_CLOCK_TIME_IS_VALID(end))
+        suppliedUntil = std::max(suppliedUntil, end);
 }
 
 // Locations refused before anything opens them.
@@ -314,8 +360,8 @@ bool Stream::playing()
 
 Result Stream::position(std::uint32_t* out)
 {
-    gint64 ns = -1;
-    if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0) {
+    const GstClockTime ns = heardStreamTime();
+    if (GST_CLOCK_TIME_IS_VALID(ns)) {
         const guint64 at = gst_util_uint64_scale(ns, sampleRate, GST_SECOND);
         // Some decoders run a little past the length they announce.
         lastPosition = static_cast<std::uint32_t>(frames == UnknownLength ? std::min<guint64>(at, UnknownLength - 1)
@@ -339,6 +385,28 @@ Result Stream::seek(std::uint32_t target)
 Result Stream::waveData(float* values, int count, int channelOffset)
 {
     return chain.meter().read(values, count, channelOffset, heardRunningTime());
+}
+
+// The stream time being heard, as the sink would answer it: the pipeline's running time (frozen
+// while paused or prerolling), less the output's latency, never past the audio supplied so far.
+GstClockTime Stream::heardStreamTime()
+{
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(pipeline, &state, nullptr, 0);
+    GstClockTime running = gst_element_get_start_time(pipeline);
+    GstClock* clock = !pausedFlag && state == GST_STATE_PLAYING ? gst_element_get_clock(pipeline) : nullptr;
+    if (clock) {
+        const GstClockTime now = gst_clock_get_time(clock);
+        const GstClockTime base = gst_element_get_base_time(pipeline);
+        gst_object_unref(clock);
+        running = now > base ? now - base : 0;
+    }
+    std::lock_guard lock(timingMutex);
+    if (!haveSegment || !GST_CLOCK_TIME_IS_VALID(running))
+        return GST_CLOCK_TIME_NONE;
+    running = std::min(running > latency ? running - latency : 0, suppliedUntil);
+    const GstClockTime at = gst_segment_position_from_running_time(&segment, GST_FORMAT_TIME, running);
+    return GST_CLOCK_TIME_IS_VALID(at) ? gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, at) : at;
 }
 
 GstClockTime Stream::heardRunningTime() const

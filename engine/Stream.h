@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace engine::detail {
 
@@ -62,7 +63,9 @@ public:
     bool movable() const { return outputMovable; }
 
 private:
-    static GstPadProbeReturn dropStale(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn watchSource(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    void noteEvent(GstEvent* event);
+    void noteBuffer(GstBuffer* buffer);
 
     Result refuse() const;
     void poll();
@@ -75,6 +78,7 @@ private:
     void end();
     void seekTo(GstClockTime ns);
     GstClockTime heardRunningTime() const;
+    GstClockTime heardStreamTime();
 
     Location where;
     OutputChain chain;
@@ -85,6 +89,14 @@ private:
     std::unique_ptr<DecoderLink> link;
     // Audio stamped with another generation is from before the latest seek: the appsrc drops it.
     std::atomic<std::uint32_t> generation{0};
+
+    // What has left the appsrc, so the position needs no query through the sink (which would reach
+    // the sound server): its segment, the running time its audio reaches, the output's latency.
+    std::mutex timingMutex;
+    GstSegment segment;
+    bool haveSegment = false;
+    GstClockTime suppliedUntil = 0;
+    GstClockTime latency = 0;
 
     int sampleRate = 0;
     std::uint32_t frames = UnknownLength;
