@@ -208,8 +208,8 @@ inline std::vector<SinkInput> sinkInputs()
         };
         if (const std::string sink = value("Sink: "); !sink.empty())
             input = {sinkNames[sink], 0};
-        else if (const std::string format = value("Sample Specification: "); !format.empty())
-            input.channels = std::atoi(format.substr(format.find(' ') + 1).c_str());
+        else if (const std::string map = value("Channel Map: "); !map.empty())
+            input.channels = 1 + static_cast<int>(std::count(map.begin(), map.end(), ','));
         else if (line.find(ours) != std::string::npos)
             inputs.push_back(input);
     }
