@@ -3,20 +3,25 @@
 # on the headless sound server) against baselines measured in the same run, in interleaved rounds.
 # Each figure carries the 1-minute load average when it was taken: on a shared, loaded machine
 # the figures only hint; re-run on a quiet one for the real ones.
-#  - CPU (% of one core, all threads) of the program and of the sound server while it plays, against
+#  - CPU (% of one core, all threads, its decoder processes included) of the program and of the
+#    sound server while it plays, against
 #    a bare `gst-launch-1.0 playbin` on the same source: MP3, OGG, FLAC (60 s files) and the station;
-#  - peak RSS and PSS of the program and of playbin on a local MP3 and on the station;
+#  - peak RSS of the program (and of the largest of its decoder processes) and PSS of them all, and
+#    of playbin, on each source;
 #  - click -> first sound: Next with a local MP3, OGG or FLAC in the playlist, Play on the station;
 #  - spawn -> first sound: `vellumtrope FILE` against `audacious -p FILE` (when audacious is there);
 #  - close -> process gone: Alt+F4 on the main window while a sound plays.
 # Usage: run.sh BUILD_DIR [PLAYER...]   (several PLAYERs, e.g. an older build, are measured in turn)
-# ROUNDS (default 2) and SECONDS_MEASURED (default 15) tune the length of the run.
+# ROUNDS (default 2) and SECONDS_MEASURED (default 15) tune the length of the run; PARTS (default
+# "cpu click spawn close") chooses what is measured.
 set -u
 BUILD_DIR=$(cd "${1:-build}" && pwd); shift
 PLAYERS=(); for player in "$@"; do PLAYERS+=("$(realpath "$player")"); done
 [ ${#PLAYERS[@]} -gt 0 ] || PLAYERS=("$BUILD_DIR/app/vellumtrope")
 ROUNDS=${ROUNDS:-2}
 SECONDS_MEASURED=${SECONDS_MEASURED:-15}
+PARTS=" ${PARTS:-cpu click spawn close} "
+wants() { [[ $PARTS == *" $1 "* ]]; }
 HERE=$(cd "$(dirname "$0")" && pwd)
 ARTEFACTS=${ARTEFACTS:-$(mktemp -d)}
 . "$HERE/../../tests/e2e/lib.sh"
@@ -34,6 +39,12 @@ done
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# family PID: PID and the processes it started (the player's decoders, the one kept ready too).
+family() { echo "$1"; cat /proc/"$1"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . || true; }
+# over_family PID FUNCTION: FUNCTION's number summed over PID's family.
+over_family() { local total=0 pid; for pid in $(family "$1"); do total=$((total + $("$2" "$pid"))); done; echo "$total"; }
+pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+rss_peak_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 # label PLAYER: the build folder of PLAYER (BUILD/app/vellumtrope), else the folder it lies in.
 label() {
     local dir; dir=$(dirname "$1")
@@ -41,18 +52,11 @@ label() {
     basename "$dir"
 }
 
-# The program's window geometry in dialog units: click DLU_X DLU_Y inside window WID whose size in
-# dialog units is W_DLU x H_DLU.
-click_dlu() {
-    local wid=$1 x=$2 y=$3 w_dlu=$4 h_dlu=$5 size
-    size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
-    xdotool mousemove --window "$wid" $((x * ${size%x*} / w_dlu)) $((y * ${size#*x} / h_dlu)) click 1
-}
 # queue FILE: appends FILE to the playlist through its Add dialog.
 queue() {
     local list dialog
     list=$(timeout 10 xdotool search --sync --onlyvisible --name '^Playlist$' | head -n 1)
-    click_dlu "$list" 30 11 229 313
+    click_dlu "$list" 229 313 30 11
     dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Dialog$' | head -n 1)
     [ -n "$dialog" ] || fail "the Add dialog did not open"
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
@@ -60,14 +64,16 @@ queue() {
     xdotool key Return
     sleep 0.3
 }
-# click_play SOURCE: Next (a queued file) or Play (the station) on the main window.
-click_play() {
+# aim_play SOURCE: the pointer over Next (a queued file) or Play (the station, the default location),
+# so that the click itself is all that is timed.
+aim_play() {
     local wid; wid=$(player_window)
     case $1 in
-    http*) click_dlu "$wid" 27 11 217 81 ;;    # Play plays the default location, the station
-    *) click_dlu "$wid" 195 11 217 81 ;;       # Next
+    http*) xdotool mousemove --window "$wid" $(dlu_px "$wid" 217 81 27 11) ;;
+    *) xdotool mousemove --window "$wid" $(dlu_px "$wid" 217 81 195 11) ;;   # the playlist starts on its first entry
     esac
 }
+click_play() { aim_play "$1"; xdotool click 1; }
 # start_with_queued SOURCE PLAYER: PLAYER started, with SOURCE in its playlist when it is a file.
 start_with_queued() {
     PLAYER=$2 start_player
@@ -98,18 +104,22 @@ listen_ms() {
     [ -n "$heard" ] && echo $(((heard - $1) / 1000000)) || echo "-"
 }
 
-# cpu_line NAME PID: CPU of PID and of the sound server over SECONDS_MEASURED, peak RSS, PSS.
+# cpu_line NAME PID: CPU of PID with the processes it started and of the sound server over
+# SECONDS_MEASURED; peak RSS of PID and the largest of its children's; PSS of them all together.
 cpu_line() {
-    local p0 s0 p1 s1
-    p0=$(ticks "$2"); s0=$(ticks "$SERVER_PID"); sleep "$SECONDS_MEASURED"
-    p1=$(ticks "$2"); s1=$(ticks "$SERVER_PID")
+    local p0 s0 p1 s1 child_rss=0 pid
+    p0=$(over_family "$2" ticks); s0=$(ticks "$SERVER_PID"); sleep "$SECONDS_MEASURED"
+    p1=$(over_family "$2" ticks); s1=$(ticks "$SERVER_PID")
+    for pid in $(family "$2" | tail -n +2); do
+        child_rss=$(( $(rss_peak_kib "$pid") > child_rss ? $(rss_peak_kib "$pid") : child_rss ))
+    done
     awk -v n="$1" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v hz="$HZ" -v t="$SECONDS_MEASURED" \
-        -v rss="$(awk '/^VmHWM/ { print $2 }' "/proc/$2/status")" \
-        -v pss="$(awk '/^Pss:/ { print $2 }' "/proc/$2/smaps_rollup")" -v l="$(load)" \
-        'BEGIN { printf "  %-22s CPU %5.2f %%  server %5.2f %%  sum %5.2f %%   peak RSS %5.1f MiB  PSS %5.1f MiB  (load %s)\n",
-                 n, 100 * p / hz / t, 100 * s / hz / t, 100 * (p + s) / hz / t, rss / 1024, pss / 1024, l }'
+        -v rss="$(rss_peak_kib "$2")" -v crss="$child_rss" -v pss="$(over_family "$2" pss_kib)" -v l="$(load)" \
+        'BEGIN { printf "  %-22s CPU %5.2f %%  server %5.2f %%  sum %5.2f %%   peak RSS %5.1f MiB (child %5.1f)  PSS %5.1f MiB  (load %s)\n",
+                 n, 100 * p / hz / t, 100 * s / hz / t, 100 * (p + s) / hz / t, rss / 1024, crss / 1024, pss / 1024, l }'
 }
 
+wants cpu && {
 echo "== CPU and memory while playing (% of one core over ${SECONDS_MEASURED} s; ratio = sum / playbin's sum)"
 for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac" "$STATION"; do
     echo "$(basename "$source"):"
@@ -127,19 +137,24 @@ for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac" "$STA
         done
     done
 done
+}
 
+wants click && {
 echo "== click -> first sound (ms; goal <= 50 for local files)"
 for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac" "$STATION"; do
     for round in $(seq "$ROUNDS"); do
         for player in "${PLAYERS[@]}"; do
             start_with_queued "$source" "$player"
-            listen_start; t0=$(date +%s%N); click_play "$source"
+            # A button acts on its release: the press comes first, untimed.
+            aim_play "$source"; listen_start; xdotool mousedown 1; t0=$(python3 "$HERE/release-button.py")
             printf "  %-14s %-22s %5s ms  (load %s)\n" "$(basename "$source")" "$(label "$player")" "$(listen_ms "$t0")" "$(load)"
             stop_pid_now "$PLAYER_PID"
         done
     done
 done
+}
 
+wants spawn && {
 echo "== spawn -> first sound (ms; goal: vellumtrope <= 1.2 x audacious)"
 have_audacious=; command -v audacious >/dev/null && have_audacious=1
 for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
@@ -162,7 +177,9 @@ for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
     done
 done
 [ -n "$have_audacious" ] || echo "  audacious is not installed (scripts/setup.sh audacious): no baseline"
+}
 
+wants close && {
 echo "== close -> process gone (ms after Alt+F4; goal: gone <= 200 ms after the window closed)"
 for round in $(seq "$ROUNDS"); do
     for player in "${PLAYERS[@]}"; do
@@ -189,3 +206,4 @@ for round in $(seq "$ROUNDS"); do
                     n, ms(w), ms(u), ms(g), (u > 0 ? sprintf("%4.0f", (g - u) * 1000) : "-"), l }' 
     done
 done
+}
