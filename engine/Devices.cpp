@@ -133,6 +133,7 @@ void DeviceList::refresh()
         }
         if (devices.size() != before || replaced) {
             layouts.clear();
+            takeDefaultSinkChannelsAskedAhead();   // asked of the list before this change
             ++changeCount;
         }
         if (device)
@@ -188,7 +189,8 @@ int DeviceList::channels(const std::string& wanted)
     const auto known = layouts.find(sink);
     if (known != layouts.end())
         return known->second;
-    return layouts[sink] = serverSinkChannels(sink);
+    const int askedAhead = sink.empty() ? takeDefaultSinkChannelsAskedAhead() : -1;
+    return layouts[sink] = askedAhead >= 0 ? askedAhead : serverSinkChannels(sink);
 }
 
 } // namespace engine::detail

@@ -38,6 +38,13 @@ void discard(GstElement* sink)
 
 } // namespace
 
+bool linkAudio(GstElement* from, GstElement* to)
+{
+    // Every pad here carries raw audio: the caps checks of a plain link would walk the whole chain
+    // again for each link, and the caps are agreed when the audio flows anyway.
+    return gst_element_link_pads_full(from, "src", to, "sink", GST_PAD_LINK_CHECK_NOTHING);
+}
+
 OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& bands)
     : chainBin(gst_bin_new(nullptr)), equaliser(make("equalizer-nbands")), panorama(make("audiopanorama")),
       volume(make("volume")), tail(make("audioresample")), sink(outputSink)
@@ -51,7 +58,7 @@ OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& band
     for (GstElement* element : chain)
         gst_bin_add(GST_BIN(chainBin), element);
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        gst_element_link(chain[i], chain[i + 1]);
+        linkAudio(chain[i], chain[i + 1]);
 
     GstPad* target = gst_element_get_static_pad(head, "sink");
     gst_element_add_pad(chainBin, gst_ghost_pad_new("sink", target));
@@ -119,7 +126,7 @@ GstPadProbeReturn OutputChain::swapSink(GstPad*, GstPadProbeInfo*, gpointer self
     gst_element_set_state(old, GST_STATE_NULL);
     gst_bin_remove(GST_BIN(chain->chainBin), old);
     gst_bin_add(GST_BIN(chain->chainBin), next);
-    gst_element_link(chain->tail, next);
+    linkAudio(chain->tail, next);
     gst_element_sync_state_with_parent(next);
     chain->sink = next;
     return GST_PAD_PROBE_REMOVE;

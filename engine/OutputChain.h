@@ -12,6 +12,9 @@
 
 namespace engine::detail {
 
+// Links `from`'s "src" pad to `to`'s "sink" pad, both raw audio.
+bool linkAudio(GstElement* from, GstElement* to);
+
 class OutputChain {
 public:
     // `channels` 0 lets the sink choose; `sink` is taken over (floating reference).

@@ -1,9 +1,10 @@
-// Readies the output ahead of the first Play: the plugins every stream loads, and the sound server's
-// connection, which the output keeps open for the streams that follow.
+// Readies the output ahead of the first Play: the plugins every stream loads, the sound server's
+// connection, which the output keeps open for the streams that follow, and the default sink's layout.
 #include "engine/EngineApi.h"
 
 #include "engine/Devices.h"
 #include "engine/GstSetup.h"
+#include "engine/ServerSinkLayout.h"
 
 #include <mutex>
 #include <thread>
@@ -50,6 +51,7 @@ void prepareOutput()
             detail::ensureGstInit();
             loadPlugins();
             openServerConnection();
+            detail::askDefaultSinkChannelsAhead();
         }).detach();
     });
 }

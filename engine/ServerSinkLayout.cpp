@@ -3,12 +3,17 @@
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
+#include <mutex>
+#include <utility>
 
 namespace engine::detail {
 namespace {
 
 constexpr auto AnswerTimeout = std::chrono::seconds(1);
 constexpr int PollMicroseconds = 50'000;
+
+std::mutex aheadMutex;
+int askedAhead = -1;
 
 // Runs the loop until `done` says so or the server is too slow; false when given up.
 template <class Done>
@@ -60,6 +65,19 @@ int serverSinkChannels(const std::string& sinkName)
     pa_context_unref(context);
     pa_mainloop_free(loop);
     return answer.channels;
+}
+
+void askDefaultSinkChannelsAhead()
+{
+    const int channels = serverSinkChannels({});
+    std::lock_guard lock(aheadMutex);
+    askedAhead = channels;
+}
+
+int takeDefaultSinkChannelsAskedAhead()
+{
+    std::lock_guard lock(aheadMutex);
+    return std::exchange(askedAhead, -1);
 }
 
 } // namespace engine::detail

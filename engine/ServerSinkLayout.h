@@ -9,4 +9,9 @@ namespace engine::detail {
 // answer within a second or has no such sink.
 int serverSinkChannels(const std::string& sinkName);
 
+// Asks for the default sink's channel count now (on a thread that may wait), so that the first
+// open finds it ready; takeDefaultSinkChannelsAskedAhead() hands it over once, -1 when none is.
+void askDefaultSinkChannelsAhead();
+int takeDefaultSinkChannelsAskedAhead();
+
 } // namespace engine::detail

@@ -45,7 +45,7 @@ Stream::Stream(const Location& location, const OutputSettings& output, const Ban
     callbacks.seek_data = acceptSeek;
     gst_app_src_set_callbacks(source, &callbacks, nullptr, nullptr);
     gst_bin_add_many(GST_BIN(pipeline), GST_ELEMENT(source), chain.bin(), nullptr);
-    gst_element_link(GST_ELEMENT(source), chain.bin());
+    linkAudio(GST_ELEMENT(source), chain.bin());
     GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(source), "src");
     gst_pad_add_probe(pad,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_BOTH
