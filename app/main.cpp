@@ -12,10 +12,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+
+namespace {
+// A file that takes longer to open waits for the windows, which must not wait long for it.
+constexpr std::chrono::milliseconds PlayAheadBudget(250);
+}
 
 int main(int argc, char** argv)
 {
@@ -27,14 +33,22 @@ int main(int argc, char** argv)
         return commandLine.exitCode();
     }
 
+    // A file given to play starts decoding, and the output gets ready, while the rest starts up.
+    const bool fileGiven = !commandLine.locations.empty() && engine::openAhead(commandLine.locations.front());
+
     QApplication application(argc, argv);
     MprisService mpris;
     // The bus answers while the engine starts (each takes a while, neither needs the other); the
     // answer is in before any window shows.
     std::future<MprisService::Claim> claim = std::async(std::launch::async, [&mpris] { return mpris.claim(); });
     AudioEngine engine(&showMessage);
+    if (fileGiven)
+        engine::prepareOutput();
     if (claim.get() == MprisService::Claim::HeldByAnother)
         return handOver(commandLine.locations) ? 0 : 1;
+    // It sounds while the windows are made; the playlist's open of it takes the sound over.
+    if (fileGiven)
+        engine.playAhead(commandLine.locations.front(), PlayAheadBudget);
 
     // A slow stream keeps the windows painting and ticking while it opens; Stop and closing the
     // player window cancel it, other input is dropped.

@@ -45,8 +45,37 @@ void AudioEngine::createSystem()
         record(system.getEqualiserUnit(band, &eqUnits[band]));
 }
 
+bool AudioEngine::playAhead(const std::string& path, std::chrono::milliseconds budget)
+{
+    // Past the budget the system goes from under the open, which then ends at once.
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    engine::setWaitHook([this, deadline] {
+        if (std::chrono::steady_clock::now() >= deadline)
+            release();
+    });
+    paused = false;
+    const bool started = record(system.createStream(path.c_str(), &sound)) == engine::ResultOk
+                         && record(system.playSound(sound, paused, &channel)) == engine::ResultOk;
+    engine::setWaitHook({});
+    if (started) {
+        playingAhead = path;
+    } else {
+        // As it was: a system ready for the first open, which says what went wrong.
+        release();
+        createSystem();
+    }
+    return started;
+}
+
 bool AudioEngine::openAndPlay(const char* path)
 {
+    // The sound started ahead for this location plays on: opening it again would be heard.
+    if (!playingAhead.empty()) {
+        const bool startedAhead = playingAhead == path;
+        playingAhead.clear();
+        if (startedAhead)
+            return true;
+    }
     release();
     createSystem();
     paused = false;
@@ -62,6 +91,7 @@ bool AudioEngine::openAndPlay(const char* path)
 
 void AudioEngine::release()
 {
+    playingAhead.clear();
     record(system.release());
 }
 

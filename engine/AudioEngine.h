@@ -4,6 +4,7 @@
 
 #include "engine/EngineApi.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,10 @@ public:
 
     virtual void createSystem();
     virtual bool openAndPlay(const char* path);
+    // Starts `path` playing before anything else is ready, when it opens within `budget`; nothing
+    // is reported. The next openAndPlay of the same path takes the sound over instead of starting
+    // it again (a failure then shows as any open's does).
+    bool playAhead(const std::string& path, std::chrono::milliseconds budget);
     virtual void release();
     virtual void togglePause();
     virtual std::uint32_t getPosition();
@@ -66,6 +71,7 @@ private:
     int chosenDriverIndex();
 
     Reporter report;
+    std::string playingAhead;   // the path playAhead started, until an open takes it over
     bool playing = false;
     float frequency = 0;
     std::uint32_t position = 0;

@@ -33,7 +33,7 @@ DecoderLink::DecoderLink(std::unique_ptr<DecoderProcess> decoderProcess, const s
     : process(std::move(decoderProcess)), network(isNetwork), appsrc(source), dataGeneration(generation), base(start),
       endTime(start)
 {
-    if (!process || !process->command(Command::Open, uri.data(), uri.size())) {
+    if (!process || !process->open(uri)) {
         seen.closed = true;
         return;
     }

@@ -67,6 +67,12 @@ std::condition_variable& spareStarted()
     return *started;
 }
 
+std::unique_ptr<DecoderProcess>& openedAhead()
+{
+    static auto* process = new std::unique_ptr<DecoderProcess>;
+    return *process;
+}
+
 } // namespace
 
 std::unique_ptr<DecoderProcess> DecoderProcess::start()
@@ -105,11 +111,24 @@ std::unique_ptr<DecoderProcess> DecoderProcess::start()
     return std::unique_ptr<DecoderProcess>(new DecoderProcess(pid, channel[0], errors[0]));
 }
 
-std::unique_ptr<DecoderProcess> DecoderProcess::take()
+void DecoderProcess::openAhead(const std::string& uri)
+{
+    auto process = start();
+    if (process && !process->open(uri))
+        process.reset();
+    std::lock_guard lock(spareMutex());
+    openedAhead() = std::move(process);
+}
+
+std::unique_ptr<DecoderProcess> DecoderProcess::take(const std::string& uri)
 {
     std::unique_ptr<DecoderProcess> taken;
     {
         std::unique_lock lock(spareMutex());
+        // Whether it works or died on the file, it tells this open what the file does.
+        if (openedAhead() && openedAhead()->openedUri == uri)
+            return std::move(openedAhead());
+        openedAhead().reset();
         // One being started is nearer to ready than one started now.
         spareStarted().wait(lock, [] { return !spareStarting(); });
         taken = std::move(spare());
@@ -147,6 +166,14 @@ bool DecoderProcess::alive() const
 bool DecoderProcess::command(decoder::Command kind, const void* payload, std::size_t size) const
 {
     return decoder::sendMessage(channelFd, static_cast<std::uint32_t>(kind), payload, size, MSG_DONTWAIT);
+}
+
+bool DecoderProcess::open(const std::string& uri)
+{
+    if (!uri.empty() && openedUri == uri)
+        return true;
+    openedUri = uri;
+    return command(decoder::Command::Open, uri.data(), uri.size());
 }
 
 void DecoderProcess::kill()

@@ -8,14 +8,19 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace engine::detail {
 
 class DecoderProcess {
 public:
-    // The waiting process (a new one when there is none or it died). Null when no decoder can be
-    // started.
-    static std::unique_ptr<DecoderProcess> take();
+    // The process opened ahead for `uri`, else the waiting process (a new one when there is none or
+    // it died). Null when no decoder can be started.
+    static std::unique_ptr<DecoderProcess> take(const std::string& uri);
+    // Starts a process now and has it open `uri` at once, for a sound about to be played: the next
+    // take() for `uri` gets it already at work. A later call replaces it; take() for another
+    // location ends it.
+    static void openAhead(const std::string& uri);
     // Starts the waiting process in the background if there is none yet (take waits for it). Called
     // once an open is over, so that the new process's start-up does not compete with the open.
     static void prepare();
@@ -29,6 +34,8 @@ public:
     int errors() const { return errorsFd; }
     // Never waits: a process that does not take a command at once counts as stuck (false).
     bool command(decoder::Command kind, const void* payload, std::size_t size) const;
+    // Has the process open `uri`, unless it was opened ahead for it.
+    bool open(const std::string& uri);
     // Ends the process now (its channel then reads as closed).
     void kill();
 
@@ -41,6 +48,7 @@ private:
     int channelFd;
     int errorsFd;
     bool killed = false;
+    std::string openedUri;
 };
 
 } // namespace engine::detail

@@ -110,6 +110,11 @@ public:
 // first stream starts sooner. Returns at once; later calls do nothing.
 void prepareOutput();
 
+// Has a decoder process start on `location` now, when it is a local file that is about to be
+// played: the next stream opened on the same location takes up its work. Returns at once; false
+// when `location` is not a local file (it opens the usual way).
+bool openAhead(const std::string& location);
+
 // Called repeatedly while createStream waits (the application keeps its windows painting there).
 void setWaitHook(std::function<void()> hook);
 

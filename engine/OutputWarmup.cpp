@@ -1,11 +1,15 @@
-// Readies the output ahead of the first Play: the plugins every stream loads, the sound server's
-// connection, which the output keeps open for the streams that follow, and the default sink's layout.
+// Readies the first Play ahead of it: the plugins every stream loads, the sound server's connection,
+// which the output keeps open for the streams that follow, the default sink's layout, and the
+// decoding of a file about to be played.
 #include "engine/EngineApi.h"
 
+#include "engine/DecoderProcess.h"
 #include "engine/Devices.h"
 #include "engine/GstSetup.h"
+#include "engine/Location.h"
 #include "engine/ServerSinkLayout.h"
 
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -54,6 +58,17 @@ void prepareOutput()
             detail::askDefaultSinkChannelsAhead();
         }).detach();
     });
+}
+
+bool openAhead(const std::string& location)
+{
+    const detail::Location where = detail::locate(location);
+    std::error_code error;
+    // What an open would refuse is left to it: it says why.
+    if (where.network || where.uri.empty() || !std::filesystem::is_regular_file(where.path, error))
+        return false;
+    detail::DecoderProcess::openAhead(where.uri);
+    return true;
 }
 
 } // namespace engine

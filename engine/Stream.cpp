@@ -141,7 +141,7 @@ Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()
     if (refused != ResultOk)
         return refused;
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    link = std::make_unique<DecoderLink>(DecoderProcess::take(), where.uri, where.network, source, 0, 0);
+    link = std::make_unique<DecoderLink>(DecoderProcess::take(where.uri), where.uri, where.network, source, 0, 0);
     const Result timedOut = where.network ? ResultNetConnect : ResultFileBad;
     DecoderLink::Events decoder;
     while (!prerolled) {
@@ -270,7 +270,7 @@ void Stream::beginReconnect(SteadyClock::time_point now)
     const std::uint32_t next = generation + 1;
     generation = next;
     gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(resumeAt));
-    link = std::make_unique<DecoderLink>(DecoderProcess::take(), where.uri, true, source, next, resumeAt);
+    link = std::make_unique<DecoderLink>(DecoderProcess::take(where.uri), where.uri, true, source, next, resumeAt);
 }
 
 void Stream::watchProgress(SteadyClock::time_point now)

@@ -3,6 +3,7 @@
 #include "engine/GstSetup.h"
 #include "engine/worker/Decoder.h"
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <csignal>
@@ -66,6 +67,9 @@ int main()
     if (getppid() == 1)
         return 0;
     engine::detail::ensureGstInit();
-    warmUp();
+    // An open that is already waiting goes first: warming up would only hold it back.
+    pollfd command{engine::decoder::ChannelFd, POLLIN, 0};
+    if (poll(&command, 1, 0) == 0)
+        warmUp();
     return engine::decoder::Decoder(engine::decoder::ChannelFd).run();
 }

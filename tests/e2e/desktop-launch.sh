@@ -1,7 +1,8 @@
 #!/bin/bash
 # The command line and the single instance, on the real program under a private session bus:
 # --help/--version without a display, an unknown option, a file given at start plays, a second
-# launch hands its file over and ends, a second launch without files raises the first.
+# launch hands its file over and ends, a second launch without files raises the first; a file
+# given at start is heard once from its beginning.
 PLAYER=$1
 ARTEFACTS=$2
 . "$(dirname "$0")/lib.sh"
@@ -32,6 +33,20 @@ level=$(rms "$WORK/first.wav" 1.5); hz=$(frequency "$WORK/first.wav" 1.5)
 echo "file given at start: RMS $level, ${hz} Hz"
 awk -v r="${level:-0}" -v f="${hz:-0}" 'BEGIN { exit !(r > 0.03 && f > 400 && f < 480) }' \
     || fail "the file given on the command line was not heard"
+
+# A file given at start sounds before the windows are made; the playlist then takes it over
+# rather than starting it again, which would be heard as a second beginning.
+close_player
+make_tone "$WORK/blip.wav" 440 0.6
+record_start "$WORK/blip-heard.wav"
+start_player "$WORK/blip.wav"
+sleep 2.5
+record_stop
+span=$(audible_seconds "$WORK/blip-heard.wav")
+echo "a 0.6 s file given at start: heard for ${span} s"
+awk -v s="${span:-0}" 'BEGIN { exit !(s > 0.52 && s < 0.65) }' || fail "the file given at start was heard for ${span} s"
+close_player
+start_player "$WORK/low tone.wav"
 
 # A second launch, from another folder, with a relative path.
 (cd "$WORK" && timeout 10 "$PLAYER" "high tone.ogg"); status=$?

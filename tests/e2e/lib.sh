@@ -16,6 +16,7 @@
 #   frame_geometry WID   "X Y W H" of the window's outer frame as the window manager placed it
 #   make_tone FILE HZ SECONDS [FFMPEG_ARG..]   a sine tone (RMS about 0.09) in FILE, format from its name
 #   frequency FILE [SKIP] [SECONDS]   rough frequency (Hz) of channel 1 from SKIP for SECONDS (default: to the end)
+#   audible_seconds FILE              seconds from the first to the last audible moment
 #   skip MESSAGE / fail MESSAGE       end the test (77 = skipped)
 #   e2e_session_bus "$0" "$@"        re-runs the calling script inside a private session bus (dbus-run-session)
 #   mpris METHOD [ARG..]              calls org.mpris.MediaPlayer2.Player.METHOD (or org.mpris.MediaPlayer2.METHOD
@@ -142,6 +143,11 @@ make_tone() {
 
 frequency() {
     sox "$1" -n remix 1 trim "${2:-1}" ${3:+"$3"} stat 2>&1 | awk '/Rough   frequency/ {print $3}'
+}
+
+audible_seconds() {
+    # From the first to the last moment above 1 % of full scale.
+    sox "$1" -n silence 1 0.005 1% reverse silence 1 0.005 1% reverse stat 2>&1 | awk '/Length \(seconds\)/ {print $3}'
 }
 
 e2e_session_bus() {

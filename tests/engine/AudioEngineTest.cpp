@@ -59,6 +59,53 @@ TEST(AudioEngineOnTheLibrary, ALocationThatCannotBeOpenedGivesTwoMessages)
     }
 }
 
+TEST(AudioEngineOnTheLibrary, ASoundStartedAheadIsTakenOverByTheOpenOfItsLocation)
+{
+    engine::setCaptureOutput(true);
+    Reported reported;
+    AudioEngine audio(reported.reporter());
+    const std::string tone = fixture("tone440.wav");
+    ASSERT_TRUE(engine::openAhead(tone));
+    ASSERT_TRUE(audio.playAhead(tone, 5s));
+    EXPECT_TRUE(audio.isPlaying());
+    playFor(300ms);
+    const std::uint32_t heardAhead = audio.getPosition();
+    ASSERT_GT(heardAhead, 0u);
+    ASSERT_TRUE(audio.openAndPlay(tone.c_str()));
+    EXPECT_GE(audio.getPosition(), heardAhead) << "the sound was started again";
+    EXPECT_TRUE(reported.texts.empty());
+
+    // Once taken over, the same location opens anew.
+    ASSERT_TRUE(audio.openAndPlay(tone.c_str()));
+    EXPECT_LT(audio.getPosition(), heardAhead);
+}
+
+TEST(AudioEngineOnTheLibrary, WhatCannotBeStartedAheadOpensAsUsualAndSaysWhy)
+{
+    engine::setCaptureOutput(true);
+    const struct {
+        std::string ahead;   // given to the start ahead
+        std::string opened;  // then opened by the window
+        std::vector<std::string> reported;
+    } table[] = {
+        {fixture("notaudio.mp3"), fixture("notaudio.mp3"), {"Unsupported file or audio format. ", InvalidHandle}},
+        {fixture("missing.mp3"), fixture("missing.mp3"), {NotFound, InvalidHandle}},
+        {fixture("tone440.wav"), fixture("tone1k.wav"), {}},   // another location replaces it
+    };
+    for (const auto& row : table) {
+        Reported reported;
+        AudioEngine audio(reported.reporter());
+        engine::openAhead(row.ahead);
+        audio.playAhead(row.ahead, 5s);
+        EXPECT_TRUE(reported.texts.empty()) << "nothing is said ahead: " << row.ahead;
+        EXPECT_EQ(audio.openAndPlay(row.opened.c_str()), row.reported.empty()) << row.opened;
+        EXPECT_EQ(reported.texts, row.reported) << row.opened;
+        if (row.reported.empty()) {
+            EXPECT_EQ(audio.getLength(), 3u * 44100) << "not the location opened";
+        }
+    }
+}
+
 TEST(AudioEngineOnTheLibrary, ATrackPlaysPausesAndStopsWithOnlyTheReportedFailuresShown)
 {
     engine::setCaptureOutput(true);
