@@ -15,6 +15,12 @@ AudioEngine::AudioEngine(Reporter reportFn)
 
 AudioEngine::AudioEngine(NoSystem) {}
 
+AudioEngine::~AudioEngine()
+{
+    system.release();
+    deviceSystem.release();
+}
+
 engine::Result AudioEngine::record(engine::Result result)
 {
     lastResult = result;

@@ -15,7 +15,8 @@ public:
 
     // Creates the first system at once; failures go to `report` like every reported result.
     explicit AudioEngine(Reporter report);
-    virtual ~AudioEngine() = default;
+    // Ends its sound: nothing of it plays on, or writes into what the process frees as it ends.
+    virtual ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
