@@ -142,7 +142,9 @@ void DecoderProcess::prepare()
 {
     {
         std::lock_guard lock(spareMutex());
-        if (spare() || spareStarting())
+        // While a process opened ahead is at work, a start-up beside it would only slow it down;
+        // the open that takes it prepares the next one.
+        if (spare() || spareStarting() || openedAhead())
             return;
         spareStarting() = true;
     }
