@@ -27,6 +27,8 @@ int main(int argc, char** argv)
         return commandLine.exitCode();
     }
 
+    // While no other thread runs: it sets the environment.
+    engine::useOutputPluginsOnly();
     QApplication application(argc, argv);
     MprisService mpris;
     // The bus answers while the engine starts (each takes a while, neither needs the other); the
