@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTimerEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -41,12 +43,16 @@ QLineEdit* readOnlyEdit(QWidget* parent)
     return edit;
 }
 
-// The application icon in every size linked into the program (resources/).
+// The application icon in every size linked into the program (resources/). They are PNG, read
+// without asking each image plugin first (that loads every plugin, for nothing).
 QIcon applicationIcon()
 {
     QIcon sizes;
-    for (const QFileInfo& image : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
-        sizes.addFile(image.filePath());
+    for (const QFileInfo& image : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+        QImageReader reader(image.filePath(), "png");
+        reader.setAutoDetectImageFormat(false);
+        sizes.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return sizes;
 }
 

@@ -33,7 +33,9 @@ int main(int argc, char** argv)
         return commandLine.exitCode();
     }
 
-    // A file given to play starts decoding, and the output gets ready, while the rest starts up.
+    // While no other thread runs: it sets the environment.
+    engine::useOutputPluginsOnly();
+    // A file given to play starts decoding now, while the rest starts up.
     const bool fileGiven = !commandLine.locations.empty() && engine::openAhead(commandLine.locations.front());
 
     QApplication application(argc, argv);
@@ -43,7 +45,7 @@ int main(int argc, char** argv)
     std::future<MprisService::Claim> claim = std::async(std::launch::async, [&mpris] { return mpris.claim(); });
     AudioEngine engine(&showMessage);
     if (fileGiven)
-        engine::prepareOutput();
+        engine::prepareOutput();   // ready for the file's stream by the time its audio comes
     if (claim.get() == MprisService::Claim::HeldByAnother)
         return handOver(commandLine.locations) ? 0 : 1;
     // It sounds while the windows are made; the playlist's open of it takes the sound over.

@@ -1,5 +1,7 @@
 #include "engine/DecoderProcess.h"
 
+#include "engine/GstSetup.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,8 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-extern char** environ;
+#include <vector>
 
 namespace engine::detail {
 namespace {
@@ -96,8 +97,9 @@ std::unique_ptr<DecoderProcess> DecoderProcess::start()
     posix_spawn_file_actions_addclosefrom_np(&actions, decoder::ChannelFd + 1);
     const std::string& path = executable();
     char* const argv[] = {const_cast<char*>(ExecutableName), nullptr};
+    std::vector<char*> environment = decoderEnvironment();
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
     close(errors[1]);

@@ -106,6 +106,11 @@ public:
     std::uint32_t id = 0;
 };
 
+// For the player's own process, first thing, before any other thread starts (it sets the
+// environment): GStreamer here then knows only the plugins of the output, from a registry of its
+// own, which takes megabytes less memory than the full one. The decoder processes keep every plugin.
+void useOutputPluginsOnly();
+
 // Loads what every stream needs and connects to the sound server in the background, so that the
 // first stream starts sooner. Returns at once; later calls do nothing.
 void prepareOutput();

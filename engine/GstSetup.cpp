@@ -1,7 +1,14 @@
 #include "engine/GstSetup.h"
 
+#include "engine/EngineApi.h"
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string>
+
+extern char** environ;
 
 namespace engine::detail {
 namespace {
@@ -25,6 +32,22 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
     static const bool haveSmallFont = std::filesystem::exists(SmallSoundfont);
     if (haveSmallFont)
         g_object_set(element, "soundfont", SmallSoundfont, nullptr);
+}
+
+constexpr const char* RegistryVariable = "GST_REGISTRY_1_0";
+constexpr const char* PluginsVariable = "GST_PLUGIN_LOADING_WHITELIST";
+// The output chain's, the test capture's, every sink the automatic sink may fall back to and every
+// provider that lists output devices: what the player may ever make is there, nothing that decodes.
+constexpr const char* OutputPlugins = "coreelements:app:audioconvert:audioresample:volume:equalizer:audiofx:"
+                                      "autodetect:pulseaudio:alsa:oss4:ossaudio:jack:openal:pipewire:decklink";
+
+bool outputPluginsOnly = false;
+
+// NAME=... in an environment entry.
+bool names(const char* entry, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
 }
 
 // Typefinding walks every typefinder until one is certain; a live MP3 stream leaves it uncertain, so
@@ -54,9 +77,36 @@ void ensureGstInit()
     });
 }
 
+std::vector<char*> decoderEnvironment()
+{
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!outputPluginsOnly || (!names(*entry, RegistryVariable) && !names(*entry, PluginsVariable)))
+            environment.push_back(*entry);
+    environment.push_back(nullptr);
+    return environment;
+}
+
 void chooseSoundfontFor(GstElement* pipeline)
 {
     g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
 }
 
 } // namespace engine::detail
+
+namespace engine {
+
+void useOutputPluginsOnly()
+{
+    // A registry or a choice of plugins of the user's own stays as it is.
+    for (const char* name : {detail::RegistryVariable, "GST_REGISTRY", detail::PluginsVariable})
+        if (std::getenv(name))
+            return;
+    // Its own file: a registry written with fewer plugins must never replace the full one.
+    const std::string registry = std::string(g_get_user_cache_dir()) + "/vellumtrope/gstreamer-output-registry.bin";
+    setenv(detail::RegistryVariable, registry.c_str(), 1);
+    setenv(detail::PluginsVariable, detail::OutputPlugins, 1);
+    detail::outputPluginsOnly = true;
+}
+
+} // namespace engine
