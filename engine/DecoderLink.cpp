@@ -33,7 +33,7 @@ bool parse(const std::string& payload, T* out)
 DecoderLink::DecoderLink(std::unique_ptr<DecoderProcess> decoderProcess, const std::string& uri, bool isNetwork,
                          GstAppSrc* source, std::uint32_t generation, GstClockTime start)
     : process(std::move(decoderProcess)), network(isNetwork), appsrc(source), dataGeneration(generation), base(start),
-      endTime(start)
+      latestGeneration(generation), endTime(start)
 {
     watch->appsrc = appsrc;
     GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(appsrc), "src");
@@ -74,6 +74,13 @@ DecoderLink::Events DecoderLink::events() const
 bool DecoderLink::seek(std::uint32_t generation, GstClockTime targetNs)
 {
     const SeekRequest request{generation, targetNs};
+    // What the reader holds or still reads from before the mark is stale from now on: it is dropped
+    // at once rather than waiting for room.
+    {
+        std::lock_guard lock(watch->mutex);
+        latestGeneration = generation;
+    }
+    watch->drained.notify_all();
     if (process && process->command(Command::Seek, &request, sizeof request))
         return true;
     if (process)
@@ -199,7 +206,7 @@ bool DecoderLink::waitForRoom()
     watch->lowMark = roomBytes / 2;
     watch->waiting = true;
     // The bound only guards against a wake-up that never comes.
-    while (!watch->stopping && gst_app_src_get_current_level_bytes(appsrc) > watch->lowMark)
+    while (!watch->stopping && !stale() && gst_app_src_get_current_level_bytes(appsrc) > watch->lowMark)
         watch->drained.wait_for(lock, RoomWaitBound);
     watch->waiting = false;
     return !watch->stopping;
@@ -223,7 +230,7 @@ void DecoderLink::pushAudio(std::uint32_t size)
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     const bool complete = receiveAll(process->channel(), map.data, size);
     gst_buffer_unmap(buffer, &map);
-    if (!complete || rate <= 0 || finished || size % frameBytes != 0 || !waitForRoom()) {
+    if (!complete || rate <= 0 || finished || size % frameBytes != 0 || stale() || !waitForRoom() || stale()) {
         gst_buffer_unref(buffer);
         return;
     }

@@ -59,6 +59,8 @@ private:
     void forwardErrors();
     void finish();
     bool waitForRoom();
+    // Audio from before the latest seek, which the stream would drop anyway.
+    bool stale() const { return dataGeneration != latestGeneration; }
     static GstPadProbeReturn onLeaving(GstPad* pad, GstPadProbeInfo* info, gpointer watch);
 
     // Shared with a probe on the appsrc's output, which wakes a reader waiting for room once the
@@ -90,6 +92,7 @@ private:
     bool errorsOpen = true;
     bool finished = false;
 
+    std::atomic<std::uint32_t> latestGeneration;
     std::atomic<GstClockTime> endTime;
     mutable std::mutex mutex;
     std::atomic<bool> stopping{false};
