@@ -1,7 +1,5 @@
 #include "engine/Devices.h"
 
-#include "engine/ServerSinkLayout.h"
-
 #include <algorithm>
 
 namespace engine::detail {
@@ -179,16 +177,16 @@ GstElement* DeviceList::makeSink(const std::string& wanted) const
     return index == 0 ? makeDefaultSink() : gst_device_create_element(devices[index - 1], nullptr);
 }
 
-int DeviceList::channels(const std::string& wanted)
+SinkLayout DeviceList::layout(const std::string& wanted)
 {
     // Only the server's own devices are named by its sink names.
     if (!provider)
-        return 0;
+        return {};
     const std::string sink = indexOf(wanted) == 0 ? std::string() : wanted;
     const auto known = layouts.find(sink);
     if (known != layouts.end())
         return known->second;
-    return layouts[sink] = serverSinkChannels(sink);
+    return layouts[sink] = serverSinkLayout(sink);
 }
 
 } // namespace engine::detail
