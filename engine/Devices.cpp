@@ -1,5 +1,7 @@
 #include "engine/Devices.h"
 
+#include "engine/ServerSinkLayout.h"
+
 #include <algorithm>
 
 namespace engine::detail {
@@ -177,16 +179,16 @@ GstElement* DeviceList::makeSink(const std::string& wanted) const
     return index == 0 ? makeDefaultSink() : gst_device_create_element(devices[index - 1], nullptr);
 }
 
-SinkLayout DeviceList::layout(const std::string& wanted)
+int DeviceList::channels(const std::string& wanted)
 {
     // Only the server's own devices are named by its sink names.
     if (!provider)
-        return {};
+        return 0;
     const std::string sink = indexOf(wanted) == 0 ? std::string() : wanted;
     const auto known = layouts.find(sink);
     if (known != layouts.end())
         return known->second;
-    return layouts[sink] = serverSinkLayout(sink);
+    return layouts[sink] = serverSinkChannels(sink);
 }
 
 } // namespace engine::detail

@@ -2,8 +2,6 @@
 // they come and go. One list for the process, watched for as long as it runs.
 #pragma once
 
-#include "engine/ServerSinkLayout.h"
-
 #include <gst/gst.h>
 
 #include <cstdint>
@@ -38,12 +36,9 @@ public:
     // A new sink element for the device (floating reference); the default output when it is not there.
     GstElement* makeSink(const std::string& identity) const;
     // The device's own channel count, 0 when it cannot be told.
-    int channels(const std::string& identity) { return layout(identity).channels; }
-    // The device's own sample format by GStreamer's name, empty when it cannot be told.
-    std::string sampleFormat(const std::string& identity) { return layout(identity).format; }
+    int channels(const std::string& identity);
 
 private:
-    SinkLayout layout(const std::string& identity);
     void take(GstDevice* device);
     void drop(GstDevice* device);
 
@@ -51,7 +46,7 @@ private:
     GstDeviceMonitor* monitor = nullptr;     // every provider otherwise
     GstBus* bus = nullptr;
     std::vector<GstDevice*> devices;
-    std::map<std::string, SinkLayout> layouts;   // asked once per list
+    std::map<std::string, int> layouts;      // identity → channels, asked once per list
     std::uint32_t changeCount = 0;
 };
 

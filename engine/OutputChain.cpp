@@ -39,17 +39,6 @@ void paceRefills(GstElement* sink)
         g_object_set(sink, "latency-time", RefillMicroseconds, nullptr);
 }
 
-GstElement* makeFormatFilter(const std::string& format)
-{
-    GstCaps* caps = gst_caps_new_empty_simple("audio/x-raw");
-    if (!format.empty())
-        gst_caps_set_simple(caps, "format", G_TYPE_STRING, format.c_str(), nullptr);
-    GstElement* filter = make("capsfilter");
-    g_object_set(filter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-    return filter;
-}
-
 // A sink that never joined the chain; it may have been opened already.
 void discard(GstElement* sink)
 {
@@ -59,21 +48,17 @@ void discard(GstElement* sink)
 
 } // namespace
 
-OutputChain::OutputChain(GstElement* outputSink, int channels, const std::string& format, const Bands& bands)
+OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& bands)
     : chainBin(gst_bin_new(nullptr)), equaliser(make("equalizer-nbands")), panorama(make("audiopanorama")),
-      volume(make("volume")), tail(makeFormatFilter(format)), sink(outputSink)
+      volume(make("volume")), tail(make("audioresample")), sink(outputSink)
 {
     paceRefills(outputSink);
     g_object_set(equaliser, "num-bands", BandCount, nullptr);
     // Simple panning turns the far side down without boosting the near one, so nothing clips.
     g_object_set(panorama, "method", 1, nullptr);
     GstElement* head = make("audioconvert");
-    // The last conversion rounds as the sound server would, without the dither noise it never added.
-    GstElement* toSink = make("audioconvert");
-    g_object_set(toSink, "dithering", 0, nullptr);
     GstElement* chain[] = {head, make("audioresample"), makeCapsFilter(2), equaliser, panorama, volume,
-                           make("audioconvert"), makeCapsFilter(channels), toSink, make("audioresample"), tail,
-                           outputSink};
+                           make("audioconvert"), makeCapsFilter(channels), make("audioconvert"), tail, outputSink};
     for (GstElement* element : chain)
         gst_bin_add(GST_BIN(chainBin), element);
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)

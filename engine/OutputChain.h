@@ -1,6 +1,6 @@
 // The audio sink bin every stream plays through:
 // convert ! resample ! F32 stereo ! 10-band equaliser ! panorama ! volume ! convert ! output caps
-//   [meter] ! convert ! resample ! sink's format ! sink
+//   [meter] ! convert ! resample ! sink
 #pragma once
 
 #include "engine/Equaliser.h"
@@ -9,15 +9,13 @@
 #include <gst/gst.h>
 
 #include <atomic>
-#include <string>
 
 namespace engine::detail {
 
 class OutputChain {
 public:
     // `channels` 0 lets the sink choose; `sink` is taken over (floating reference).
-    // `format` names the sample format the sink takes best; empty: float, as processed.
-    OutputChain(GstElement* sink, int channels, const std::string& format, const Bands& bands);
+    OutputChain(GstElement* sink, int channels, const Bands& bands);
     ~OutputChain();
     OutputChain(const OutputChain&) = delete;
     OutputChain& operator=(const OutputChain&) = delete;

@@ -25,34 +25,21 @@ bool runUntil(pa_mainloop* loop, Done&& done)
 
 struct Answer {
     bool done = false;
-    SinkLayout layout;
+    int channels = 0;
 };
-
-// The server's sample formats by GStreamer's names; the rest are left to the server to convert.
-const char* formatName(pa_sample_format_t format)
-{
-    switch (format) {
-    case PA_SAMPLE_S16LE: return "S16LE";
-    case PA_SAMPLE_S24LE: return "S24LE";
-    case PA_SAMPLE_S24_32LE: return "S24_32LE";
-    case PA_SAMPLE_S32LE: return "S32LE";
-    case PA_SAMPLE_FLOAT32LE: return "F32LE";
-    default: return "";
-    }
-}
 
 void onSinkInfo(pa_context*, const pa_sink_info* info, int last, void* data)
 {
     auto* answer = static_cast<Answer*>(data);
     if (info)
-        answer->layout = SinkLayout{info->sample_spec.channels, formatName(info->sample_spec.format)};
+        answer->channels = info->sample_spec.channels;
     if (last)
         answer->done = true;
 }
 
 } // namespace
 
-SinkLayout serverSinkLayout(const std::string& sinkName)
+int serverSinkChannels(const std::string& sinkName)
 {
     pa_mainloop* loop = pa_mainloop_new();
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "vellumtrope");
@@ -72,7 +59,7 @@ SinkLayout serverSinkLayout(const std::string& sinkName)
     pa_context_disconnect(context);
     pa_context_unref(context);
     pa_mainloop_free(loop);
-    return answer.layout;
+    return answer.channels;
 }
 
 } // namespace engine::detail

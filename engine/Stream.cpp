@@ -35,7 +35,7 @@ gboolean acceptSeek(GstAppSrc*, guint64, gpointer)
 } // namespace
 
 Stream::Stream(const Location& location, const OutputSettings& output, const Bands& bands)
-    : where(location), chain(output.sink, output.channels, output.format, bands), outputMovable(output.movable),
+    : where(location), chain(output.sink, output.channels, bands), outputMovable(output.movable),
       pipeline(gst_pipeline_new(nullptr)), bus(gst_element_get_bus(pipeline)),
       source(GST_APP_SRC(gst_element_factory_make("appsrc", nullptr)))
 {

@@ -27,7 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 struct OutputSettings {
     GstElement* sink = nullptr;   // taken over
     int channels = 0;             // 0: what the sink prefers
-    std::string format;           // the samples the sink takes best; empty: float
     bool movable = true;          // a device output (the capture output stays where it is)
 };
 

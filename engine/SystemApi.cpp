@@ -45,12 +45,6 @@ int outputChannels(const SystemObject& system)
     return channelsFor(system.speakerMode);
 }
 
-// Samples in the device's own format spare the sound server a conversion of every one of them.
-std::string outputFormat(const SystemObject& system)
-{
-    return captureEnabled() ? std::string() : deviceList().sampleFormat(system.driver);
-}
-
 // The chosen device while it is there, else the default output.
 std::string presentOutput(const SystemObject& system)
 {
@@ -147,7 +141,7 @@ Result System::createStream(const char* location, Sound* sound) const
         GstElement* sink = captureEnabled() ? makeCaptureSink() : outputSink(system);
         if (!sink)
             return ResultOutput;
-        const OutputSettings output{sink, outputChannels(system), outputFormat(system), !captureEnabled()};
+        const OutputSettings output{sink, outputChannels(system), !captureEnabled()};
         auto stream = std::make_shared<Stream>(locate(location), output, system.bands);
         // The hook may call back in, even release this system: the wait then ends.
         const std::function<void()> hook = waitHook();   // a copy: the hook may replace itself

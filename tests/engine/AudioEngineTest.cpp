@@ -202,30 +202,6 @@ TEST_F(AudioEngineOnTheServer, TheChosenDeviceIsKeptByIdentityAndFollowedAsDevic
     EXPECT_TRUE(reported.texts.empty()) << reported.texts.front();
 }
 
-// The server would otherwise convert every sample to the device's own format.
-TEST_F(AudioEngineOnTheServer, SamplesReachTheServerInTheDevicesOwnFormat)
-{
-    const ExtraSink floating("vt_float", "VT_Float", 2, "float32le");
-    const ExtraSink wide("vt_wide", "VT_Wide", 2, "s32le");
-    ASSERT_TRUE(floating.loaded() && wide.loaded());
-    const struct {
-        const char* device;   // listed name; null: the default output (ci_null, s16le)
-        const char* format;
-    } rows[] = {{"VT_Float", "float32le"}, {nullptr, "s16le"}, {"VT_Wide", "s32le"}};
-    for (const auto& row : rows) {
-        audio.setDriver(row.device ? driverOnceListed(audio, row.device) : 0);
-        ASSERT_TRUE(play()) << row.format;
-        std::vector<std::string> formats = sinkInputFormats();
-        for (int tries = 30; formats.size() != 1 && tries > 0; --tries) {
-            playFor(100ms);
-            formats = sinkInputFormats();
-        }
-        EXPECT_EQ(formats, std::vector<std::string>{row.format});
-    }
-    audio.release();
-    EXPECT_TRUE(reported.texts.empty()) << reported.texts.front();
-}
-
 TEST_F(AudioEngineOnTheServer, TheDefaultLayoutAtStartIsTheDevicesOwn)
 {
     EXPECT_EQ(audio.speakerMode, engine::SpeakerDefault) << "what the mixer's list shows at start";

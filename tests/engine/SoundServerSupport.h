@@ -150,13 +150,11 @@ public:
     static constexpr const char* Name = "vt_engine_test";
     static constexpr const char* Description = "VT_Engine_Test_Output";
 
-    explicit ExtraSink(const std::string& name = Name, const std::string& description = Description, int channels = 2,
-                       const std::string& format = "s16le")
+    explicit ExtraSink(const std::string& name = Name, const std::string& description = Description, int channels = 2)
     {
         const std::string output = commandOutput("pactl load-module module-null-sink sink_name=" + name
                                                  + " sink_properties=device.description=" + description
-                                                 + " rate=44100 channels=" + std::to_string(channels)
-                                                 + " format=" + format);
+                                                 + " rate=44100 channels=" + std::to_string(channels));
         if (std::sscanf(output.c_str(), "%d", &module) != 1)
             module = -1;
     }
@@ -216,25 +214,6 @@ inline std::vector<SinkInput> sinkInputs()
             inputs.push_back(input);
     }
     return inputs;
-}
-
-// The sample format ("s16le") of each of this process's streams on the sound server.
-inline std::vector<std::string> sinkInputFormats()
-{
-    const std::string ours = "application.process.id = \"" + std::to_string(getpid()) + "\"";
-    std::vector<std::string> formats;
-    std::string format;
-    std::istringstream lines(commandOutput("LC_ALL=C pactl list sink-inputs"));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::string key, value;
-        fields >> key >> value;
-        if (key == "Sample")
-            fields >> format;   // "Sample Specification: s16le 2ch 44100Hz"
-        else if (line.find(ours) != std::string::npos)
-            formats.push_back(format);
-    }
-    return formats;
 }
 
 // Waits up to `limit` for the server to show exactly `expected` (new streams take a moment).
