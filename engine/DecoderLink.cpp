@@ -13,7 +13,9 @@ namespace {
 using namespace decoder;
 using namespace std::chrono_literals;
 
-constexpr int ReadPollMs = 20;
+// The channel closes when the process is ended, which wakes the reader; the bound is a safety net.
+constexpr int ReadPollMs = 250;
+constexpr auto RoomWaitBound = 250ms;
 // What a decoder may write to the player's stderr in its life; the rest is dropped.
 constexpr std::size_t MaxErrorBytes = 64 * 1024;
 
@@ -31,8 +33,14 @@ bool parse(const std::string& payload, T* out)
 DecoderLink::DecoderLink(std::unique_ptr<DecoderProcess> decoderProcess, const std::string& uri, bool isNetwork,
                          GstAppSrc* source, std::uint32_t generation, GstClockTime start)
     : process(std::move(decoderProcess)), network(isNetwork), appsrc(source), dataGeneration(generation), base(start),
-      endTime(start)
+      latestGeneration(generation), endTime(start)
 {
+    watch->appsrc = appsrc;
+    GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(appsrc), "src");
+    probe = gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                              &DecoderLink::onLeaving, new std::shared_ptr<RoomWatch>(watch),
+                              [](gpointer data) { delete static_cast<std::shared_ptr<RoomWatch>*>(data); });
+    gst_object_unref(pad);
     if (!process || !process->open(uri)) {
         seen.closed = true;
         return;
@@ -42,15 +50,19 @@ DecoderLink::DecoderLink(std::unique_ptr<DecoderProcess> decoderProcess, const s
 
 DecoderLink::~DecoderLink()
 {
+    stopping = true;
     {
-        std::lock_guard lock(mutex);
-        stopping = true;
+        std::lock_guard lock(watch->mutex);
+        watch->stopping = true;
     }
-    stopRequested.notify_all();
+    watch->drained.notify_all();
     if (process)
         process->kill();   // a read in progress ends with the channel
     if (reader.joinable())
         reader.join();
+    GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(appsrc), "src");
+    gst_pad_remove_probe(pad, probe);
+    gst_object_unref(pad);
 }
 
 DecoderLink::Events DecoderLink::events() const
@@ -62,6 +74,13 @@ DecoderLink::Events DecoderLink::events() const
 bool DecoderLink::seek(std::uint32_t generation, GstClockTime targetNs)
 {
     const SeekRequest request{generation, targetNs};
+    // What the reader holds or still reads from before the mark is stale from now on: it is dropped
+    // at once rather than waiting for room.
+    {
+        std::lock_guard lock(watch->mutex);
+        latestGeneration = generation;
+    }
+    watch->drained.notify_all();
     if (process && process->command(Command::Seek, &request, sizeof request))
         return true;
     if (process)
@@ -71,12 +90,7 @@ bool DecoderLink::seek(std::uint32_t generation, GstClockTime targetNs)
 
 void DecoderLink::read()
 {
-    for (;;) {
-        {
-            std::lock_guard lock(mutex);
-            if (stopping)
-                return;
-        }
+    while (!stopping) {
         pollfd ready[2] = {{process->channel(), POLLIN, 0}, {errorsOpen ? process->errors() : -1, POLLIN, 0}};
         if (poll(ready, 2, ReadPollMs) <= 0)
             continue;
@@ -182,12 +196,31 @@ void DecoderLink::takeFacts(const std::string& payload)
     seen.seekable = facts.seekable;
 }
 
+// A full queue is refilled once it has drained to half, not a buffer at a time: the reader then
+// wakes a few times a second instead of for every buffer the output takes.
 bool DecoderLink::waitForRoom()
 {
-    std::unique_lock lock(mutex);
-    while (!stopping && gst_app_src_get_current_level_bytes(appsrc) >= roomBytes)
-        stopRequested.wait_for(lock, 10ms);
-    return !stopping;
+    std::unique_lock lock(watch->mutex);
+    if (gst_app_src_get_current_level_bytes(appsrc) < roomBytes)
+        return !watch->stopping;
+    watch->lowMark = roomBytes / 2;
+    watch->waiting = true;
+    // The bound only guards against a wake-up that never comes.
+    while (!watch->stopping && !stale() && gst_app_src_get_current_level_bytes(appsrc) > watch->lowMark)
+        watch->drained.wait_for(lock, RoomWaitBound);
+    watch->waiting = false;
+    return !watch->stopping;
+}
+
+GstPadProbeReturn DecoderLink::onLeaving(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    RoomWatch& room = **static_cast<std::shared_ptr<RoomWatch>*>(data);
+    const bool flushed = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_FLUSH)
+                         && GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP;
+    std::lock_guard lock(room.mutex);
+    if (room.waiting && (flushed || gst_app_src_get_current_level_bytes(room.appsrc) <= room.lowMark))
+        room.drained.notify_one();
+    return GST_PAD_PROBE_OK;
 }
 
 void DecoderLink::pushAudio(std::uint32_t size)
@@ -197,7 +230,7 @@ void DecoderLink::pushAudio(std::uint32_t size)
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     const bool complete = receiveAll(process->channel(), map.data, size);
     gst_buffer_unmap(buffer, &map);
-    if (!complete || rate <= 0 || finished || size % frameBytes != 0 || !waitForRoom()) {
+    if (!complete || rate <= 0 || finished || size % frameBytes != 0 || stale() || !waitForRoom() || stale()) {
         gst_buffer_unref(buffer);
         return;
     }

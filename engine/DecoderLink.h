@@ -59,10 +59,27 @@ private:
     void forwardErrors();
     void finish();
     bool waitForRoom();
+    // Audio from before the latest seek, which the stream would drop anyway.
+    bool stale() const { return dataGeneration != latestGeneration; }
+    static GstPadProbeReturn onLeaving(GstPad* pad, GstPadProbeInfo* info, gpointer watch);
+
+    // Shared with a probe on the appsrc's output, which wakes a reader waiting for room once the
+    // queue has drained to its low mark or was flushed. The probe holds its own reference: a call
+    // in progress on the streaming thread may outlive the link.
+    struct RoomWatch {
+        GstAppSrc* appsrc = nullptr;
+        std::mutex mutex;
+        std::condition_variable drained;
+        std::size_t lowMark = 0;
+        bool waiting = false;
+        bool stopping = false;
+    };
 
     std::unique_ptr<DecoderProcess> process;
     bool network;
     GstAppSrc* appsrc;
+    std::shared_ptr<RoomWatch> watch = std::make_shared<RoomWatch>();
+    gulong probe = 0;
 
     // Reader thread only.
     std::uint32_t dataGeneration;
@@ -75,10 +92,10 @@ private:
     bool errorsOpen = true;
     bool finished = false;
 
+    std::atomic<std::uint32_t> latestGeneration;
     std::atomic<GstClockTime> endTime;
     mutable std::mutex mutex;
-    std::condition_variable stopRequested;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
     Events seen;
     std::thread reader;
 };

@@ -29,6 +29,16 @@ GstElement* makeCapsFilter(int channels)
     return filter;
 }
 
+// The device's buffer stays as it is (its default 200 ms); it is refilled in larger pieces, which
+// wakes this process and the sound server a quarter as often as the default 10 ms would.
+constexpr gint64 RefillMicroseconds = 40000;
+
+void paceRefills(GstElement* sink)
+{
+    if (GST_IS_AUDIO_BASE_SINK(sink))
+        g_object_set(sink, "latency-time", RefillMicroseconds, nullptr);
+}
+
 // A sink that never joined the chain; it may have been opened already.
 void discard(GstElement* sink)
 {
@@ -49,6 +59,7 @@ OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& band
     : chainBin(gst_bin_new(nullptr)), equaliser(make("equalizer-nbands")), panorama(make("audiopanorama")),
       volume(make("volume")), tail(make("audioresample")), sink(outputSink)
 {
+    paceRefills(outputSink);
     g_object_set(equaliser, "num-bands", BandCount, nullptr);
     // Simple panning turns the far side down without boosting the near one, so nothing clips.
     g_object_set(panorama, "method", 1, nullptr);
@@ -108,6 +119,7 @@ void OutputChain::setBand(int band, const BandValues& values)
 
 void OutputChain::replaceSink(GstElement* newSink)
 {
+    paceRefills(newSink);
     if (GstElement* superseded = pendingSink.exchange(newSink))
         discard(superseded);
     GstPad* pad = gst_element_get_static_pad(tail, "src");
