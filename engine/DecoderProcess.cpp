@@ -44,34 +44,20 @@ const std::string& executable()
     return found;
 }
 
-std::mutex& spareMutex()
-{
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
+// The processes kept for the next opens, shared by every thread. Never destroyed: the process may
+// be ending while a background start still uses it.
+struct Waiting {
+    std::mutex mutex;
+    std::condition_variable started;
+    std::unique_ptr<DecoderProcess> spare;
+    bool spareStarting = false;
+    std::unique_ptr<DecoderProcess> openedAhead;
+};
 
-std::unique_ptr<DecoderProcess>& spare()
+Waiting& waiting()
 {
-    static auto* waiting = new std::unique_ptr<DecoderProcess>;
-    return *waiting;
-}
-
-bool& spareStarting()
-{
-    static bool starting = false;
-    return starting;
-}
-
-std::condition_variable& spareStarted()
-{
-    static auto* started = new std::condition_variable;
-    return *started;
-}
-
-std::unique_ptr<DecoderProcess>& openedAhead()
-{
-    static auto* process = new std::unique_ptr<DecoderProcess>;
-    return *process;
+    static auto* kept = new Waiting;
+    return *kept;
 }
 
 } // namespace
@@ -118,22 +104,24 @@ void DecoderProcess::openAhead(const std::string& uri)
     auto process = start();
     if (process && !process->open(uri))
         process.reset();
-    std::lock_guard lock(spareMutex());
-    openedAhead() = std::move(process);
+    Waiting& kept = waiting();
+    std::lock_guard lock(kept.mutex);
+    kept.openedAhead = std::move(process);
 }
 
 std::unique_ptr<DecoderProcess> DecoderProcess::take(const std::string& uri)
 {
+    Waiting& kept = waiting();
     std::unique_ptr<DecoderProcess> taken;
     {
-        std::unique_lock lock(spareMutex());
+        std::unique_lock lock(kept.mutex);
         // Whether it works or died on the file, it tells this open what the file does.
-        if (openedAhead() && openedAhead()->openedUri == uri)
-            return std::move(openedAhead());
-        openedAhead().reset();
+        if (kept.openedAhead && kept.openedAhead->openedUri == uri)
+            return std::move(kept.openedAhead);
+        kept.openedAhead.reset();
         // One being started is nearer to ready than one started now.
-        spareStarted().wait(lock, [] { return !spareStarting(); });
-        taken = std::move(spare());
+        kept.started.wait(lock, [&kept] { return !kept.spareStarting; });
+        taken = std::move(kept.spare);
     }
     if (!taken || !taken->alive())
         taken = start();
@@ -142,21 +130,22 @@ std::unique_ptr<DecoderProcess> DecoderProcess::take(const std::string& uri)
 
 void DecoderProcess::prepare()
 {
+    Waiting& kept = waiting();
     {
-        std::lock_guard lock(spareMutex());
+        std::lock_guard lock(kept.mutex);
         // While a process opened ahead is at work, a start-up beside it would only slow it down;
         // the open that takes it prepares the next one.
-        if (spare() || spareStarting() || openedAhead())
+        if (kept.spare || kept.spareStarting || kept.openedAhead)
             return;
-        spareStarting() = true;
+        kept.spareStarting = true;
     }
     // Off the caller's thread: a process start takes milliseconds that an open is waiting for.
-    std::thread([] {
+    std::thread([&kept] {
         auto started = start();
-        std::lock_guard lock(spareMutex());
-        spare() = std::move(started);
-        spareStarting() = false;
-        spareStarted().notify_all();
+        std::lock_guard lock(kept.mutex);
+        kept.spare = std::move(started);
+        kept.spareStarting = false;
+        kept.started.notify_all();
     }).detach();
 }
 
