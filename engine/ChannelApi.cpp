@@ -1,7 +1,6 @@
 // Sound, channel and effect-unit calls.
 #include "engine/EngineApi.h"
 
-#include "engine/Objects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -18,6 +21,43 @@
 #include <vector>
 
 namespace engine::detail {
+
+// A decoder process as the factory tells it (a pidfd: it can never name another process).
+struct DecoderIdentity {
+    std::mutex mutex;
+    int process = -1;
+    bool killed = false;
+
+    void adopt(int pidfd)
+    {
+        std::lock_guard lock(mutex);
+        process = pidfd;
+        if (killed)
+            signal();
+    }
+    void kill()
+    {
+        std::lock_guard lock(mutex);
+        killed = true;
+        signal();
+    }
+    ~DecoderIdentity()
+    {
+        if (process >= 0)
+            close(process);
+    }
+
+private:
+    void signal()
+    {
+        if (process >= 0) {
+            syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
+            close(process);
+            process = -1;
+        }
+    }
+};
+
 namespace {
 
 constexpr const char* ExecutableName = "vellumtrope-decoder";
@@ -60,9 +100,87 @@ Waiting& waiting()
     return *kept;
 }
 
+// The factory process and the decoders asked of it that it has not answered for yet. Never
+// destroyed, as above.
+struct Factory {
+    std::mutex mutex;
+    int control = -1;
+    std::deque<std::shared_ptr<DecoderIdentity>> asked;
+};
+
+Factory& factory()
+{
+    static auto* made = new Factory;
+    return *made;
+}
+
+// Tells each asker its decoder as the factory answers, in the order asked, until the factory ends.
+void readAnswers(Factory& made, int control, pid_t pid)
+{
+    for (;;) {
+        int process = -1;
+        char answer = 0;
+        const bool answered = decoder::receiveDescriptors(control, &answer, &process, 1);
+        std::shared_ptr<DecoderIdentity> asker;
+        {
+            std::lock_guard lock(made.mutex);
+            if (!answered) {
+                // The decoders it never started read as closed already; the next request starts
+                // another factory.
+                made.asked.clear();
+                made.control = -1;
+                close(control);
+                break;
+            }
+            if (!made.asked.empty()) {
+                asker = std::move(made.asked.front());
+                made.asked.pop_front();
+            }
+        }
+        if (asker)
+            asker->adopt(process);
+        else if (process >= 0)
+            close(process);
+    }
+    waitpid(pid, nullptr, 0);
+}
+
+// Starts the factory unless it runs; called with its mutex held.
+bool startFactory(Factory& made)
+{
+    if (made.control >= 0)
+        return true;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], decoder::ChannelFd);
+    // Nothing else of the player's reaches the factory.
+    posix_spawn_file_actions_addclosefrom_np(&actions, decoder::ChannelFd + 1);
+    const std::string& path = executable();
+    char* const argv[] = {const_cast<char*>(ExecutableName), nullptr};
+    std::vector<char*> environment = decoderEnvironment();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0) {
+        close(ends[0]);
+        return false;
+    }
+    made.control = ends[0];
+    // The factory ends when the player does (its end of the socket closes), so no thread of the
+    // player needs to outlive it.
+    std::thread(readAnswers, std::ref(made), ends[0], pid).detach();
+    return true;
+}
+
 } // namespace
 
-std::unique_ptr<DecoderProcess> DecoderProcess::start()
+std::unique_ptr<DecoderProcess> DecoderProcess::start(decoder::Start how)
 {
     int channel[2];
     int errors[2];
@@ -73,35 +191,34 @@ std::unique_ptr<DecoderProcess> DecoderProcess::start()
         close(channel[1]);
         return nullptr;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, channel[1], decoder::ChannelFd);
-    // Nothing else of the player's reaches the decoder.
-    posix_spawn_file_actions_addclosefrom_np(&actions, decoder::ChannelFd + 1);
-    const std::string& path = executable();
-    char* const argv[] = {const_cast<char*>(ExecutableName), nullptr};
-    std::vector<char*> environment = decoderEnvironment();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
+    auto identity = std::make_shared<DecoderIdentity>();
+    bool asked = false;
+    {
+        Factory& made = factory();
+        std::lock_guard lock(made.mutex);
+        const int given[2] = {channel[1], errors[1]};
+        // Never waits: the factory takes requests as fast as it forks.
+        asked = startFactory(made)
+                && decoder::sendDescriptors(made.control, static_cast<char>(how), given, 2, MSG_DONTWAIT);
+        if (asked)
+            made.asked.push_back(identity);
+    }
+    // The factory and the decoder hold the other ends now.
     close(channel[1]);
     close(errors[1]);
-    if (spawned != 0) {
+    if (!asked) {
         close(channel[0]);
         close(errors[0]);
         return nullptr;
     }
     // The player's reader never waits on a full stderr pipe.
     fcntl(errors[0], F_SETFL, O_NONBLOCK);
-    return std::unique_ptr<DecoderProcess>(new DecoderProcess(pid, channel[0], errors[0]));
+    return std::unique_ptr<DecoderProcess>(new DecoderProcess(std::move(identity), channel[0], errors[0]));
 }
 
 void DecoderProcess::openAhead(const std::string& uri)
 {
-    auto process = start();
+    auto process = start(decoder::Start::Fresh);
     if (process && !process->open(uri))
         process.reset();
     Waiting& kept = waiting();
@@ -171,12 +288,7 @@ bool DecoderProcess::open(const std::string& uri)
 
 void DecoderProcess::kill()
 {
-    if (killed)
-        return;
-    killed = true;
-    ::kill(pid, SIGKILL);
-    // Reaped off the caller's thread: a killed process may take a moment to go.
-    std::thread([pid = pid] { waitpid(pid, nullptr, 0); }).detach();
+    identity->kill();
 }
 
 DecoderProcess::~DecoderProcess()

@@ -1,16 +1,17 @@
 // One decoder process (engine/worker/) and the player's ends of its channel and its stderr.
-// One idle process is kept started ahead of need, so opening a sound costs no process start.
+// Decoders are forked by a factory process started once; one idle decoder is kept started ahead of
+// need, so opening a sound costs no process start.
 #pragma once
 
 #include "engine/DecoderProtocol.h"
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
 namespace engine::detail {
+
+struct DecoderIdentity;
 
 class DecoderProcess {
 public:
@@ -25,7 +26,7 @@ public:
     // once an open is over, so that the new process's start-up does not compete with the open.
     static void prepare();
 
-    // Kills the process; it is reaped in the background.
+    // Kills the process (the factory reaps it).
     ~DecoderProcess();
     DecoderProcess(const DecoderProcess&) = delete;
     DecoderProcess& operator=(const DecoderProcess&) = delete;
@@ -40,14 +41,15 @@ public:
     void kill();
 
 private:
-    DecoderProcess(pid_t pid, int channelFd, int errorsFd) : pid(pid), channelFd(channelFd), errorsFd(errorsFd) {}
-    static std::unique_ptr<DecoderProcess> start();
+    DecoderProcess(std::shared_ptr<DecoderIdentity> identity, int channelFd, int errorsFd)
+        : identity(std::move(identity)), channelFd(channelFd), errorsFd(errorsFd) {}
+    static std::unique_ptr<DecoderProcess> start(decoder::Start how = decoder::Start::Ready);
     bool alive() const;
 
-    pid_t pid;
+    // Told by the factory once it has forked the process; a kill may come first.
+    std::shared_ptr<DecoderIdentity> identity;
     int channelFd;
     int errorsFd;
-    bool killed = false;
     std::string openedUri;
 };
 

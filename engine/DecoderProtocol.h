@@ -1,11 +1,18 @@
 // The conversation between the player and its decoder process (engine/worker/), over one end of a
 // socket pair that the decoder finds as descriptor ChannelFd. Every message is a Header followed by
 // `size` bytes of payload. Both sides compile this header, so they cannot disagree on it.
+//
+// Decoders are forked by one factory process, which finds the player's end of its own sequenced
+// packet socket as ChannelFd too. A request is one byte (a Start) carrying two descriptors, the new
+// decoder's channel end and its stderr; the answer one byte carrying the decoder's pidfd, or none
+// when it could not be started. Answers come in the order of the requests.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +36,12 @@ enum class Reply : std::uint32_t {
     EndOfStream,   // payload: EndOfStream
     Error,         // payload: std::int32_t, one of the library's results
     SeekMark,      // payload: SeekRequest, echoed
+};
+
+// Player → factory.
+enum class Start : char {
+    Ready = 0,   // forked from the factory's own GStreamer, set up and loaded once for every decoder
+    Fresh,       // an open waits for it now: forked at once, it sets up GStreamer by itself
 };
 
 struct Header {
@@ -93,6 +106,66 @@ inline bool sendMessage(int fd, std::uint32_t kind, const void* payload, std::si
 inline bool receiveHeader(int fd, Header* header)
 {
     return receiveAll(fd, header, sizeof *header) && header->size <= MaxPayload;
+}
+
+// Sends `byte` carrying `count` descriptors (at most 2).
+inline bool sendDescriptors(int socket, char byte, const int* fds, std::size_t count, int flags = 0)
+{
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (count > 0) {
+        message.msg_control = space;
+        message.msg_controllen = CMSG_SPACE(count * sizeof(int));
+        cmsghdr* rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(count * sizeof(int));
+        std::memcpy(CMSG_DATA(rights), fds, count * sizeof(int));
+    }
+    ssize_t sent;
+    do
+        sent = sendmsg(socket, &message, flags | MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == 1;
+}
+
+// Receives one byte and up to `count` descriptors (at most 2; the others are -1, all close on exec).
+// False when the peer is gone.
+inline bool receiveDescriptors(int socket, char* byte, int* fds, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        fds[i] = -1;
+    iovec data{byte, 1};
+    alignas(cmsghdr) char space[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = space;
+    message.msg_controllen = sizeof space;
+    ssize_t got;
+    do
+        got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return false;
+    for (cmsghdr* rights = CMSG_FIRSTHDR(&message); rights; rights = CMSG_NXTHDR(&message, rights)) {
+        if (rights->cmsg_level != SOL_SOCKET || rights->cmsg_type != SCM_RIGHTS)
+            continue;
+        // More than the buffer holds never arrives: the system drops them.
+        int received[2];
+        const std::size_t carried = std::min<std::size_t>(2, (rights->cmsg_len - CMSG_LEN(0)) / sizeof(int));
+        std::memcpy(received, CMSG_DATA(rights), carried * sizeof(int));
+        for (std::size_t i = 0; i < carried; ++i) {
+            if (i < count)
+                fds[i] = received[i];
+            else
+                close(received[i]);
+        }
+    }
+    return true;
 }
 
 } // namespace engine::decoder

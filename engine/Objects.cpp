@@ -1,4 +1,3 @@
-#include "engine/Objects.h"
 
 #include <algorithm>
 

@@ -4,7 +4,6 @@
 #include "engine/Capture.h"
 #include "engine/DecoderProcess.h"
 #include "engine/GstSetup.h"
-#include "engine/Objects.h"
 
 #include <glib.h>
 

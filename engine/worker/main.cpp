@@ -1,12 +1,11 @@
-// vellumtrope-decoder: the player's decoding process. Whatever a file or a stream does to the
-// demuxers and decoders here (crash, hang, spin) costs this process only; the player ends it.
+// vellumtrope-decoder: the player's decoding processes. Whatever a file or a stream does to the
+// demuxers and decoders here (crash, hang, spin) costs one decoder only; the player ends it.
 #include "engine/GstSetup.h"
 #include "engine/worker/Decoder.h"
+#include "engine/worker/DecoderFactory.h"
 
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <cstdint>
@@ -52,24 +51,22 @@ void warmUp()
         gst_object_unref(pipeline);
     }
     close(fd);
-    // The formats the player names: their plugins load now rather than at the open.
-    for (const char* name : {"mpg123", "ogg", "vorbis", "flac", "id3demux", "audioparsers", "soup"})
-        if (GstPlugin* plugin = gst_plugin_load_by_name(name))
-            gst_object_unref(plugin);
 }
 
-} // namespace
-
-int main()
+// One forked decoder's life.
+int decode()
 {
-    // Never outlive the player.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1)
-        return 0;
     engine::detail::ensureGstInit();
     // An open that is already waiting goes first: warming up would only hold it back.
     pollfd command{engine::decoder::ChannelFd, POLLIN, 0};
     if (poll(&command, 1, 0) == 0)
         warmUp();
     return engine::decoder::Decoder(engine::decoder::ChannelFd).run();
+}
+
+} // namespace
+
+int main()
+{
+    return engine::decoder::DecoderFactory(engine::decoder::ChannelFd, &decode).run();
 }

@@ -155,19 +155,32 @@ TEST(HostileInput, TheEngineOutlivesEachAndTheNextSoundPlays)
     EXPECT_EQ(http.requests("/drop.mp3"), 4);
 }
 
-// The decoder processes this test process started (the one in use and the one kept waiting).
+// The processes `parent` started (every thread's children).
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> found;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(parent) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;)
+            found.push_back(child);
+    }
+    return found;
+}
+
+// The decoder processes of this test process (the one in use and the one kept waiting), which its
+// decoder factory forked.
 std::vector<pid_t> decoders()
 {
     std::vector<pid_t> found;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream children(task.path() / "children");
-        for (pid_t child = 0; children >> child;) {
+    for (pid_t factory : childrenOf(getpid()))
+        for (pid_t child : childrenOf(factory)) {
             std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
             std::string name;
-            if (comm >> name && name.rfind("vellumtrope-dec", 0) == 0)
+            if (comm >> name && name == "vellumtrope-dec")
                 found.push_back(child);
         }
-    }
     return found;
 }
 

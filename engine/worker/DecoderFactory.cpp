@@ -1,0 +1,113 @@
+#include "engine/worker/DecoderFactory.h"
+
+#include "engine/DecoderProtocol.h"
+#include "engine/GstSetup.h"
+
+#include <gst/gst.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+namespace engine::decoder {
+namespace {
+
+constexpr const char* DecoderName = "vellumtrope-dec";
+
+// Only there to interrupt poll: the ended decoders are reaped right after.
+void onChildEnded(int) {}
+
+void reapEndedDecoders()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+} // namespace
+
+int DecoderFactory::run()
+{
+    prctl(PR_SET_NAME, "vellumtrope-fac");
+    struct sigaction action {};
+    action.sa_handler = &onChildEnded;
+    sigaction(SIGCHLD, &action, nullptr);
+    for (;;) {
+        pollfd request{control, POLLIN, 0};
+        const int waiting = poll(&request, 1, -1);
+        reapEndedDecoders();
+        if (waiting > 0 && !serveRequest())
+            return 0;   // the player is gone; the decoders follow (their parent-death signal)
+    }
+}
+
+bool DecoderFactory::serveRequest()
+{
+    char start = 0;
+    int fds[2];
+    if (!receiveDescriptors(control, &start, fds, 2))
+        return false;
+    if (fds[0] < 0 || fds[1] < 0) {
+        sendDescriptors(control, 0, nullptr, 0);   // a request no decoder can start from
+    } else {
+        // Set up on the first request that can wait for it: an open that is waiting now would
+        // pay for it, and the processes would compete for the processor.
+        if (static_cast<Start>(start) == Start::Ready && !ready) {
+            ready = true;
+            engine::detail::ensureGstInit();
+            readyTheUsualElements();
+        }
+        startDecoder(fds[0], fds[1]);
+    }
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
+    return true;
+}
+
+void DecoderFactory::startDecoder(int channel, int errors)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(control);
+        signal(SIGCHLD, SIG_DFL);
+        // Never outlive the factory, which ends with the player.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(0);
+        prctl(PR_SET_NAME, DecoderName);
+        dup2(errors, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        dup2(channel, ChannelFd);
+        closefrom(ChannelFd + 1);
+        _exit(decoder());
+    }
+    // Not yet reaped (that happens only here), so the descriptor always names this decoder. (The
+    // system call itself: the C library's header of this version cannot be used from C++.)
+    const int process = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+    sendDescriptors(control, 0, &process, process >= 0 ? 1 : 0);
+    if (process >= 0)
+        close(process);
+}
+
+void DecoderFactory::readyTheUsualElements()
+{
+    // Loaded and their classes set up once for every later decoder. Nothing here may start a thread:
+    // a fork keeps only the forking one.
+    for (const char* name : {"mpg123", "ogg", "vorbis", "flac", "id3demux", "audioparsers", "soup", "wavparse",
+                             "typefindfunctions", "playback", "app", "audioconvert", "coreelements"})
+        if (GstPlugin* plugin = gst_plugin_load_by_name(name))
+            gst_object_unref(plugin);
+    for (const char* name : {"uridecodebin", "decodebin", "typefind", "filesrc", "queue", "multiqueue",
+                             "audioconvert", "capsfilter", "appsink", "id3demux", "mpegaudioparse",
+                             "mpg123audiodec", "oggdemux", "vorbisdec", "flacparse", "flacdec", "wavparse",
+                             "souphttpsrc"})
+        if (GstElement* element = gst_element_factory_make(name, nullptr))
+            gst_object_unref(gst_object_ref_sink(element));
+}
+
+} // namespace engine::decoder

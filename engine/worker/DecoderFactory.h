@@ -1,0 +1,26 @@
+// The decoder processes' parent: GStreamer is set up here once, and every decoder is a fork of this
+// process, so a decoder starts in a millisecond and its GStreamer memory is shared with the others.
+#pragma once
+
+namespace engine::decoder {
+
+class DecoderFactory {
+public:
+    // `control` is the player's end (see DecoderProtocol.h); `decoder` runs in each forked decoder
+    // and sets GStreamer up unless the factory did.
+    DecoderFactory(int control, int (*decoder)()) : control(control), decoder(decoder) {}
+
+    // Serves the player's requests until it goes away; returns the exit status.
+    int run();
+
+private:
+    bool serveRequest();
+    void startDecoder(int channel, int errors);
+    void readyTheUsualElements();
+
+    int control;
+    int (*decoder)();
+    bool ready = false;
+};
+
+} // namespace engine::decoder
