@@ -1,6 +1,7 @@
 // Sound, channel and effect-unit calls.
 #include "engine/EngineApi.h"
 
+#include "engine/Objects.h"
 
 #include <algorithm>
 #include <cmath>

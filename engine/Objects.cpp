@@ -1,3 +1,4 @@
+#include "engine/Objects.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "engine/Capture.h"
 #include "engine/DecoderProcess.h"
 #include "engine/GstSetup.h"
+#include "engine/Objects.h"
 
 #include <glib.h>
 
