@@ -100,12 +100,17 @@ Waiting& waiting()
     return *kept;
 }
 
-// The factory process and the decoders asked of it that it has not answered for yet. Never
-// destroyed, as above.
+// A factory process: the player's end of its socket and the decoders asked of it that it has not
+// answered for yet (guarded by Factory::mutex).
+struct FactoryProcess {
+    int control;
+    std::deque<std::shared_ptr<DecoderIdentity>> asked;
+};
+
+// The factory in use, replaced when it ends. Never destroyed, as above.
 struct Factory {
     std::mutex mutex;
-    int control = -1;
-    std::deque<std::shared_ptr<DecoderIdentity>> asked;
+    std::shared_ptr<FactoryProcess> running;
 };
 
 Factory& factory()
@@ -115,44 +120,43 @@ Factory& factory()
 }
 
 // Tells each asker its decoder as the factory answers, in the order asked, until the factory ends.
-void readAnswers(Factory& made, int control, pid_t pid)
+void readAnswers(Factory& made, std::shared_ptr<FactoryProcess> process, pid_t pid)
 {
     for (;;) {
-        int process = -1;
         char answer = 0;
-        const bool answered = decoder::receiveDescriptors(control, &answer, &process, 1);
+        int pidfd = -1;
+        const bool answered = decoder::receiveDescriptors(process->control, &answer, &pidfd, 1);
         std::shared_ptr<DecoderIdentity> asker;
         {
             std::lock_guard lock(made.mutex);
             if (!answered) {
                 // The decoders it never started read as closed already; the next request starts
                 // another factory.
-                made.asked.clear();
-                made.control = -1;
-                close(control);
+                if (made.running == process)
+                    made.running.reset();
+                process->asked.clear();
                 break;
             }
-            if (!made.asked.empty()) {
-                asker = std::move(made.asked.front());
-                made.asked.pop_front();
+            if (!process->asked.empty()) {
+                asker = std::move(process->asked.front());
+                process->asked.pop_front();
             }
         }
         if (asker)
-            asker->adopt(process);
-        else if (process >= 0)
-            close(process);
+            asker->adopt(pidfd);
+        else if (pidfd >= 0)
+            close(pidfd);
     }
+    close(process->control);
     waitpid(pid, nullptr, 0);
 }
 
-// Starts the factory unless it runs; called with its mutex held.
-bool startFactory(Factory& made)
+// A new factory process, or null when none can be started.
+std::shared_ptr<FactoryProcess> startFactory(Factory& made)
 {
-    if (made.control >= 0)
-        return true;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        return false;
+        return nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
@@ -169,13 +173,13 @@ bool startFactory(Factory& made)
     close(ends[1]);
     if (spawned != 0) {
         close(ends[0]);
-        return false;
+        return nullptr;
     }
-    made.control = ends[0];
+    auto process = std::make_shared<FactoryProcess>(FactoryProcess{ends[0], {}});
     // The factory ends when the player does (its end of the socket closes), so no thread of the
     // player needs to outlive it.
-    std::thread(readAnswers, std::ref(made), ends[0], pid).detach();
-    return true;
+    std::thread(readAnswers, std::ref(made), process, pid).detach();
+    return process;
 }
 
 } // namespace
@@ -197,11 +201,19 @@ std::unique_ptr<DecoderProcess> DecoderProcess::start(decoder::Start how)
         Factory& made = factory();
         std::lock_guard lock(made.mutex);
         const int given[2] = {channel[1], errors[1]};
-        // Never waits: the factory takes requests as fast as it forks.
-        asked = startFactory(made)
-                && decoder::sendDescriptors(made.control, static_cast<char>(how), given, 2, MSG_DONTWAIT);
-        if (asked)
-            made.asked.push_back(identity);
+        // A factory that ended since its last answer is replaced at once.
+        for (int attempt = 0; attempt < 2 && !asked; ++attempt) {
+            if (!made.running)
+                made.running = startFactory(made);
+            if (!made.running)
+                break;
+            // Never waits: the factory takes requests as fast as it forks.
+            asked = decoder::sendDescriptors(made.running->control, static_cast<char>(how), given, 2, MSG_DONTWAIT);
+            if (asked)
+                made.running->asked.push_back(identity);
+            else
+                made.running.reset();
+        }
     }
     // The factory and the decoder hold the other ends now.
     close(channel[1]);

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using namespace enginetest;
@@ -169,19 +171,60 @@ std::vector<pid_t> childrenOf(pid_t parent)
     return found;
 }
 
+std::string nameOf(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    comm >> name;
+    return name;
+}
+
+// The decoder factories of this test process.
+std::vector<pid_t> factories()
+{
+    std::vector<pid_t> found;
+    for (pid_t child : childrenOf(getpid()))
+        if (nameOf(child) == "vellumtrope-fac")
+            found.push_back(child);
+    return found;
+}
+
 // The decoder processes of this test process (the one in use and the one kept waiting), which its
 // decoder factory forked.
 std::vector<pid_t> decoders()
 {
     std::vector<pid_t> found;
-    for (pid_t factory : childrenOf(getpid()))
-        for (pid_t child : childrenOf(factory)) {
-            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-            std::string name;
-            if (comm >> name && name == "vellumtrope-dec")
+    for (pid_t factory : factories())
+        for (pid_t child : childrenOf(factory))
+            if (nameOf(child) == "vellumtrope-dec")
                 found.push_back(child);
-        }
     return found;
+}
+
+// Ended: reaped, or a zombie no one reaps.
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field, state;
+    return !(stat >> field >> field >> state) || state == "Z";
+}
+
+TEST(HostileInput, AFactoryThatEndedIsReplacedForTheNextOpen)
+{
+    engine::System system = captureSystem();
+    std::vector<pid_t> killed;
+    for (auto until = Clock::now() + 5s; Clock::now() < until && killed.empty(); playFor(20ms))
+        killed = factories();
+    ASSERT_FALSE(killed.empty()) << "no decoder factory started";
+    for (pid_t pid : decoders())
+        killed.push_back(pid);
+    for (pid_t pid : killed)
+        kill(pid, SIGKILL);
+    for (auto until = Clock::now() + 5s; Clock::now() < until && !std::all_of(killed.begin(), killed.end(), ended);)
+        playFor(20ms);
+    expectNextSoundPlays(system);
+    EXPECT_EQ(factories().size(), 1u) << "one new factory";
+    system.release();
 }
 
 TEST(HostileInput, ADecoderThatStopsProducingEndsTheChannel)
