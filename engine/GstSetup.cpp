@@ -1,6 +1,7 @@
 #include "engine/GstSetup.h"
 
 #include "engine/EngineApi.h"
+#include "engine/FfmpegGaplessTag.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,10 @@ void raiseRank(const char* factoryName, guint rank)
 void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
 {
     GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") != 0)
+    const char* name = factory ? GST_OBJECT_NAME(factory) : nullptr;
+    if (g_strcmp0(name, "mpegaudioparse") == 0)
+        letParserReadFfmpegTag(element);
+    if (g_strcmp0(name, "fluiddec") != 0)
         return;
     static const bool haveSmallFont = std::filesystem::exists(SmallSoundfont);
     if (haveSmallFont)
@@ -87,7 +91,7 @@ std::vector<char*> decoderEnvironment()
     return environment;
 }
 
-void chooseSoundfontFor(GstElement* pipeline)
+void setUpDecodersIn(GstElement* pipeline)
 {
     g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(onElementAdded), nullptr);
 }

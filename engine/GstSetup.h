@@ -14,7 +14,8 @@ void ensureGstInit();
 // useOutputPluginsOnly set (a decoder needs every plugin). Points into `environ`; null-terminated.
 std::vector<char*> decoderEnvironment();
 
-// Gives MIDI decoders their soundfont as they appear anywhere inside `pipeline`.
-void chooseSoundfontFor(GstElement* pipeline);
+// As they appear anywhere inside `pipeline`: gives MIDI decoders their soundfont and lets the MP3
+// parser read the encoder padding of ffmpeg-made files.
+void setUpDecodersIn(GstElement* pipeline);
 
 } // namespace engine::detail

@@ -87,7 +87,7 @@ void Decoder::open(const std::string& uri)
     gst_object_unref(sinkPad);
     g_signal_connect(decodebin, "pad-added", G_CALLBACK(&Decoder::onPadAdded), this);
     g_signal_connect(decodebin, "source-setup", G_CALLBACK(&Decoder::onSourceSetup), this);
-    engine::detail::chooseSoundfontFor(pipeline);
+    engine::detail::setUpDecodersIn(pipeline);
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
 }
 
