@@ -50,11 +50,16 @@ family() {
 over_family() { local total=0 pid; for pid in $(family "$1"); do total=$((total + $("$2" "$pid"))); done; echo "$total"; }
 pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 rss_peak_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
-# label PLAYER: the build folder of PLAYER (BUILD/app/vellumtrope), else the folder it lies in.
+# label PLAYER: the checkout and build folder of PLAYER (CHECKOUT/BUILD/app/vellumtrope), else the
+# folder it lies in.
 label() {
     local dir; dir=$(dirname "$1")
-    [ "$(basename "$dir")" = app ] && dir=$(dirname "$dir")
-    basename "$dir"
+    if [ "$(basename "$dir")" = app ]; then
+        dir=$(dirname "$dir")
+        echo "$(basename "$(dirname "$dir")")/$(basename "$dir")"
+    else
+        basename "$dir"
+    fi
 }
 
 # queue FILE: appends FILE to the playlist through its Add dialog.

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int WarmUpDelayMs = 300;
+
 // A tenth of a second of silence as a WAV file in memory.
 int silentWav()
 {
@@ -57,9 +59,10 @@ void warmUp()
 int decode()
 {
     engine::detail::ensureGstInit();
-    // An open that is already waiting goes first: warming up would only hold it back.
+    // An open that comes first goes first: warming up would only hold it back. A decoder asked
+    // for as the one before starts to play waits a moment, so as not to compete with it.
     pollfd command{engine::decoder::ChannelFd, POLLIN, 0};
-    if (poll(&command, 1, 0) == 0)
+    if (poll(&command, 1, WarmUpDelayMs) == 0)
         warmUp();
     return engine::decoder::Decoder(engine::decoder::ChannelFd).run();
 }
