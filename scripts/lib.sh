@@ -4,6 +4,14 @@
 # Scripts outside scripts/ set REPO before sourcing this file.
 : "${REPO:=$(cd "$(dirname "$0")/.." && pwd)}"
 
+# family PID: PID and every process it started, and theirs (a player's decoder factory and its
+# decoders, the one kept ready too).
+family() {
+    local child
+    echo "$1"
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do family "$child"; done
+}
+
 # alive PID: true while the process runs (a zombie that no one has reaped yet has ended).
 alive() {
     case $(ps -o stat= -p "$1" 2>/dev/null) in

@@ -27,8 +27,6 @@ demo_station >/dev/null
 FILE=$FIXTURES/tone440-20s.mp3
 STATION=http://127.0.0.1:${STATION_PORT:-9000}/vellumtrope.mp3
 SPAN=10
-# family PID: the process and the processes it started (the decoders, the one kept waiting too).
-family() { echo "$1"; cat /proc/"$1"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . || true; }
 sum_over() { # sum_over PID AWK_PROGRAM FILE_IN_PROC: the program's number summed over the family
     local total=0 pid
     for pid in $(family "$1"); do total=$((total + $(awk "$2" "/proc/$pid/$3" 2>/dev/null || echo 0))); done

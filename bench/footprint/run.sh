@@ -39,13 +39,6 @@ done
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-# family PID: PID and every process it started, and theirs (the player's decoder factory and its
-# decoders, the one kept ready too).
-family() {
-    local child
-    echo "$1"
-    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do family "$child"; done
-}
 # over_family PID FUNCTION: FUNCTION's number summed over PID's family.
 over_family() { local total=0 pid; for pid in $(family "$1"); do total=$((total + $("$2" "$pid"))); done; echo "$total"; }
 pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
