@@ -11,15 +11,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <iterator>
 
 namespace engine::decoder {
 namespace {
 
-constexpr const char* DecoderName = "vellumtrope-dec";
-
 // Only there to interrupt poll: the ended decoders are reaped right after.
 void onChildEnded(int) {}
+
+bool onlyThread()
+{
+    std::error_code error;
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task", error);
+    return !error && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
+}
 
 void reapEndedDecoders()
 {
@@ -71,6 +78,8 @@ bool DecoderFactory::serveRequest()
 void DecoderFactory::startDecoder(int channel, int errors)
 {
     const pid_t parent = getpid();
+    // A fork keeps only the forking thread: GStreamer is safe to use in it only when no other ran.
+    const bool alone = onlyThread();
     const pid_t pid = fork();
     if (pid == 0) {
         close(control);
@@ -84,6 +93,10 @@ void DecoderFactory::startDecoder(int channel, int errors)
         dup2(errors, STDERR_FILENO);
         dup2(channel, ChannelFd);
         closefrom(ChannelFd + 1);
+        if (!alone) {
+            execl("/proc/self/exe", DecoderName, DecodeAlone, nullptr);
+            _exit(1);
+        }
         _exit(decoder());
     }
     // Not yet reaped (that happens only here), so the descriptor always names this decoder. (The

@@ -4,6 +4,11 @@
 
 namespace engine::decoder {
 
+// The argument that makes the executable one decoder, set up by itself, instead of a factory.
+constexpr const char* DecodeAlone = "--decode";
+// What a decoder process is called (the system keeps 15 characters).
+constexpr const char* DecoderName = "vellumtrope-dec";
+
 class DecoderFactory {
 public:
     // `control` is the player's end (see DecoderProtocol.h); `decoder` runs in each forked decoder

@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -69,7 +70,11 @@ int decode()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], engine::decoder::DecodeAlone) == 0) {
+        prctl(PR_SET_NAME, engine::decoder::DecoderName);
+        return decode();
+    }
     return engine::decoder::DecoderFactory(engine::decoder::ChannelFd, &decode).run();
 }
