@@ -71,16 +71,20 @@ DecoderLink::Events DecoderLink::events() const
     return seen;
 }
 
-bool DecoderLink::seek(std::uint32_t generation, GstClockTime targetNs)
+void DecoderLink::discardUntilMark(std::uint32_t generation)
 {
-    const SeekRequest request{generation, targetNs};
-    // What the reader holds or still reads from before the mark is stale from now on: it is dropped
-    // at once rather than waiting for room.
+    // What the reader holds or still reads is dropped at once rather than waiting for room.
     {
         std::lock_guard lock(watch->mutex);
         latestGeneration = generation;
     }
     watch->drained.notify_all();
+}
+
+bool DecoderLink::seek(std::uint32_t generation, GstClockTime targetNs)
+{
+    const SeekRequest request{generation, targetNs};
+    discardUntilMark(generation);
     if (process && process->command(Command::Seek, &request, sizeof request))
         return true;
     if (process)
@@ -139,6 +143,9 @@ bool DecoderLink::readMessage()
         break;
     }
     case Reply::EndOfStream: {
+        // The end of what was decoded before a seek: what follows the seek's mark plays on.
+        if (stale())
+            break;
         EndOfStream end{};
         parse(payload, &end);
         {

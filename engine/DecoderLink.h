@@ -45,7 +45,10 @@ public:
     DecoderLink& operator=(const DecoderLink&) = delete;
 
     Events events() const;
-    // The decoder flush-seeks and marks where the audio from `targetNs` begins.
+    // What the decoder sends from now until the mark of `generation` is dropped: it was decoded
+    // before the seek.
+    void discardUntilMark(std::uint32_t generation);
+    // The decoder flush-seeks and marks where the audio of `generation` from `targetNs` begins.
     bool seek(std::uint32_t generation, GstClockTime targetNs);
     // Where the audio pushed so far ends.
     GstClockTime end() const { return endTime; }

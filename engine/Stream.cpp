@@ -304,9 +304,13 @@ void Stream::seekTo(GstClockTime ns)
 {
     const std::uint32_t next = generation + 1;
     generation = next;
+    // The output is flushed before the decoder hears of the seek: audio from the target pushed
+    // ahead of that flush would be thrown away with it, or refused by an output that had ended.
+    if (link)
+        link->discardUntilMark(next);
+    gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(ns));
     if (link)
         link->seek(next, ns);
-    gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(ns));
     progressAt = SteadyClock::now();
 }
 

@@ -102,6 +102,20 @@ TEST(Playback, PositionFollowsPlayAndSeekInFrames)
     EXPECT_TRUE(isPlaying(track.channel));
 }
 
+// Near the end of a short file the decoder has already sent all of it and its end; a seek back
+// must not let that old end stop what plays from the seek.
+TEST(Playback, ASeekBackAfterTheWholeFileWasDecodedPlaysOnFromTheTarget)
+{
+    for (const char* file : {"tone440.wav", "tone440.mp3", "tone440.flac"}) {
+        Playing track(file);
+        playFor(1500ms);
+        ASSERT_EQ(track.channel.setPosition(0), engine::ResultOk) << file;
+        engine::takeCapturedAudio();
+        EXPECT_TRUE(waitForEnd(track.channel, 4s)) << file;
+        EXPECT_NEAR(channelOf(engine::takeCapturedAudio(), 0).size() / Rate, 2.0, 0.1) << file;
+    }
+}
+
 TEST(Playback, SeekWhilePausedMovesThePositionAndKeepsThePause)
 {
     Playing track("tone440-20s.mp3", true);
