@@ -143,7 +143,9 @@ bool DecoderLink::readMessage()
         break;
     }
     case Reply::EndOfStream: {
-        // The end of what was decoded before a seek: what follows the seek's mark plays on.
+        // Checked and acted on under the lock a seek takes first, so that the end of what was
+        // decoded before a seek never reaches the output after the seek's flush.
+        std::lock_guard seekLock(watch->mutex);
         if (stale())
             break;
         EndOfStream end{};

@@ -83,7 +83,8 @@ void Decoder::open(const std::string& uri)
     gst_bin_add_many(GST_BIN(pipeline), decodebin, convert, filter, sink, nullptr);
     gst_element_link_many(convert, filter, sink, nullptr);
     GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
-    gst_pad_add_probe(sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Decoder::onFlush, this, nullptr);
+    gst_pad_add_probe(sinkPad, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      &Decoder::onSinkEvent, this, nullptr);
     gst_object_unref(sinkPad);
     g_signal_connect(decodebin, "pad-added", G_CALLBACK(&Decoder::onPadAdded), this);
     g_signal_connect(decodebin, "source-setup", G_CALLBACK(&Decoder::onSourceSetup), this);
@@ -144,11 +145,21 @@ void Decoder::seek(const SeekRequest& request)
     sendPendingMark();
 }
 
-GstPadProbeReturn Decoder::onFlush(GstPad*, GstPadProbeInfo* info, gpointer self)
+GstPadProbeReturn Decoder::onSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer self)
 {
-    // Everything before the flush has been written by now; what follows is from the seek target.
-    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
-        static_cast<Decoder*>(self)->sendPendingMark();
+    auto* decoder = static_cast<Decoder*>(self);
+    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+    case GST_EVENT_FLUSH_STOP:
+        // Everything before the flush has been written by now; what follows is from the seek target.
+        ++decoder->flushes;
+        decoder->sendPendingMark();
+        break;
+    case GST_EVENT_EOS:
+        decoder->endedAfterFlushes = decoder->flushes.load();
+        break;
+    default:
+        break;
+    }
     return GST_PAD_PROBE_OK;
 }
 
@@ -171,6 +182,8 @@ void Decoder::handle(GstMessage* message)
         }
         break;
     case GST_MESSAGE_EOS: {
+        if (endedAfterFlushes != flushes)
+            break;   // posted before a seek that flushed it; the player would take it for the new end
         const EndOfStream end{sourceDeliveredAll()};
         send(Reply::EndOfStream, &end, sizeof end);
         break;

@@ -7,6 +7,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ private:
     static void onPadAdded(GstElement* decodebin, GstPad* pad, gpointer self);
     static void onSourceSetup(GstElement* decodebin, GstElement* source, gpointer self);
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
-    static GstPadProbeReturn onFlush(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     bool serveCommand();
     void open(const std::string& uri);
@@ -48,6 +49,10 @@ private:
     bool errorSent = false;
     std::mutex seeking;
     std::optional<SeekRequest> pendingMark;
+    // Flushes so far, and how many there had been when the end reached the sink: an end message
+    // still on the bus from before a seek's flush is not this segment's end.
+    std::atomic<unsigned> flushes{0};
+    std::atomic<unsigned> endedAfterFlushes{0};
 };
 
 } // namespace engine::decoder

@@ -106,7 +106,7 @@ TEST(Playback, PositionFollowsPlayAndSeekInFrames)
 // must not let that old end stop what plays from the seek.
 TEST(Playback, ASeekBackAfterTheWholeFileWasDecodedPlaysOnFromTheTarget)
 {
-    for (const char* file : {"tone440.wav", "tone440.mp3", "tone440.flac"}) {
+    for (const char* file : {"tone440.wav", "tone440.mp3", "tone440.ogg", "tone440.flac"}) {
         Playing track(file);
         playFor(1500ms);
         ASSERT_EQ(track.channel.setPosition(0), engine::ResultOk) << file;
