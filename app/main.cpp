@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,8 @@ constexpr std::chrono::milliseconds PlayAheadBudget(250);
 
 int main(int argc, char** argv)
 {
+    // Started by the `vellumtrope` command, it goes by that name in process lists too.
+    prctl(PR_SET_NAME, "vellumtrope");
     std::error_code error;
     const CommandLine commandLine =
         CommandLine::parse(std::vector<std::string>(argv, argv + argc), std::filesystem::current_path(error).string());
@@ -36,7 +40,7 @@ int main(int argc, char** argv)
     // While no other thread runs: it sets the environment.
     engine::useOutputPluginsOnly();
     // A file given to play starts decoding now, while the rest starts up.
-    const bool fileGiven = !commandLine.locations.empty() && engine::openAhead(commandLine.locations.front());
+    const bool fileGiven = engine::openAhead(commandLine.locations.empty() ? std::string() : commandLine.locations.front());
 
     QApplication application(argc, argv);
     MprisService mpris;

@@ -1,24 +1,20 @@
 #include "engine/DecoderProcess.h"
 
 #include "engine/GstSetup.h"
+#include "engine/spawn/DecoderSpawn.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace engine::detail {
 
@@ -59,30 +55,6 @@ private:
 };
 
 namespace {
-
-constexpr const char* ExecutableName = "vellumtrope-decoder";
-
-bool isExecutable(const std::string& path)
-{
-    return !path.empty() && access(path.c_str(), X_OK) == 0;
-}
-
-// $VT_DECODER, then beside the running program, then where an install puts it next to the program
-// (bin/../libexec, whatever the prefix), then the build tree's.
-const std::string& executable()
-{
-    static const std::string found = [] {
-        if (const char* chosen = std::getenv("VT_DECODER"); chosen && *chosen)
-            return std::string(chosen);
-        std::error_code error;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-        for (const char* relative : {ExecutableName, VT_DECODER_FROM_BINDIR})
-            if (!error && isExecutable((self.parent_path() / relative).string()))
-                return (self.parent_path() / relative).lexically_normal().string();
-        return std::string(VT_DECODER_BUILD_PATH);
-    }();
-    return found;
-}
 
 // The processes kept for the next opens, shared by every thread. Never destroyed: the process may
 // be ending while a background start still uses it.
@@ -151,81 +123,71 @@ void readAnswers(Factory& made, std::shared_ptr<FactoryProcess> process, pid_t p
     waitpid(pid, nullptr, 0);
 }
 
+// Reads the answers of a factory that was just started.
+std::shared_ptr<FactoryProcess> follow(Factory& made, SpawnedFactory spawned)
+{
+    auto process = std::make_shared<FactoryProcess>(FactoryProcess{spawned.control, {}});
+    // The factory ends when the player does (its end of the socket closes), so no thread of the
+    // player needs to outlive it.
+    std::thread(readAnswers, std::ref(made), process, spawned.pid).detach();
+    return process;
+}
+
 // A new factory process, or null when none can be started.
 std::shared_ptr<FactoryProcess> startFactory(Factory& made)
 {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], decoder::ChannelFd);
-    // Nothing else of the player's reaches the factory.
-    posix_spawn_file_actions_addclosefrom_np(&actions, decoder::ChannelFd + 1);
-    const std::string& path = executable();
-    char* const argv[] = {const_cast<char*>(ExecutableName), nullptr};
-    std::vector<char*> environment = decoderEnvironment();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    if (spawned != 0) {
-        close(ends[0]);
-        return nullptr;
-    }
-    auto process = std::make_shared<FactoryProcess>(FactoryProcess{ends[0], {}});
-    // The factory ends when the player does (its end of the socket closes), so no thread of the
-    // player needs to outlive it.
-    std::thread(readAnswers, std::ref(made), process, pid).detach();
-    return process;
+    const SpawnedFactory spawned = spawnFactory(decoderEnvironment().data());
+    return spawned.pid < 0 ? nullptr : follow(made, spawned);
 }
 
 } // namespace
 
 std::unique_ptr<DecoderProcess> DecoderProcess::start(decoder::Start how)
 {
-    int channel[2];
-    int errors[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
-        return nullptr;
-    if (pipe2(errors, O_CLOEXEC) != 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return nullptr;
-    }
     auto identity = std::make_shared<DecoderIdentity>();
-    bool asked = false;
+    AskedDecoder asked;
+    bool taken = false;
     {
         Factory& made = factory();
         std::lock_guard lock(made.mutex);
-        const int given[2] = {channel[1], errors[1]};
         // A factory that ended since its last answer is replaced at once.
-        for (int attempt = 0; attempt < 2 && !asked; ++attempt) {
+        for (int attempt = 0; attempt < 2 && !taken; ++attempt) {
             if (!made.running)
                 made.running = startFactory(made);
             if (!made.running)
                 break;
-            // Never waits: the factory takes requests as fast as it forks.
-            asked = decoder::sendDescriptors(made.running->control, static_cast<char>(how), given, 2, MSG_DONTWAIT);
-            if (asked)
+            taken = askDecoder(made.running->control, how, &asked);
+            if (taken)
                 made.running->asked.push_back(identity);
             else
                 made.running.reset();
         }
     }
-    // The factory and the decoder hold the other ends now.
-    close(channel[1]);
-    close(errors[1]);
-    if (!asked) {
-        close(channel[0]);
-        close(errors[0]);
+    if (!taken)
         return nullptr;
+    return std::unique_ptr<DecoderProcess>(new DecoderProcess(std::move(identity), asked.channel, asked.errors));
+}
+
+bool DecoderProcess::adoptOpenedAhead(const std::string& uri)
+{
+    OpenedAhead ahead;
+    if (!takeHandedOver(&ahead))
+        return false;
+    auto identity = std::make_shared<DecoderIdentity>();
+    {
+        Factory& made = factory();
+        std::lock_guard lock(made.mutex);
+        made.running = follow(made, ahead.factory);
+        made.running->asked.push_back(identity);
     }
-    // The player's reader never waits on a full stderr pipe.
-    fcntl(errors[0], F_SETFL, O_NONBLOCK);
-    return std::unique_ptr<DecoderProcess>(new DecoderProcess(std::move(identity), channel[0], errors[0]));
+    std::unique_ptr<DecoderProcess> process(new DecoderProcess(std::move(identity), ahead.decoder.channel,
+                                                               ahead.decoder.errors));
+    process->openedUri = ahead.uri;
+    // One opened for another location is ended by the take() for this one.
+    Waiting& kept = waiting();
+    std::lock_guard lock(kept.mutex);
+    kept.openedAhead = std::move(process);
+    return ahead.uri == uri;
 }
 
 void DecoderProcess::openAhead(const std::string& uri)

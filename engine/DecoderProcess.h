@@ -22,6 +22,9 @@ public:
     // take() for `uri` gets it already at work. A later call replaces it; take() for another
     // location ends it.
     static void openAhead(const std::string& uri);
+    // Takes over the factory and the decoder that the launcher started (if it did) as openAhead()
+    // would have them; true when that decoder was opened for `uri`.
+    static bool adoptOpenedAhead(const std::string& uri);
     // Starts the waiting process in the background if there is none yet (take waits for it). Called
     // once an open is over, so that the new process's start-up does not compete with the open.
     static void prepare();

@@ -63,11 +63,14 @@ void prepareOutput()
 bool openAhead(const std::string& location)
 {
     const detail::Location where = detail::locate(location);
+    // What the launcher started is taken over in any case.
+    const bool adopted = detail::DecoderProcess::adoptOpenedAhead(where.uri);
     std::error_code error;
     // What an open would refuse is left to it: it says why.
     if (where.network || where.uri.empty() || !std::filesystem::is_regular_file(where.path, error))
         return false;
-    detail::DecoderProcess::openAhead(where.uri);
+    if (!adopted)
+        detail::DecoderProcess::openAhead(where.uri);
     return true;
 }
 
