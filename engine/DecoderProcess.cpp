@@ -177,6 +177,9 @@ bool DecoderProcess::adoptOpenedAhead(const std::string& uri)
     {
         Factory& made = factory();
         std::lock_guard lock(made.mutex);
+        // One already running ends (and its decoders with it): the handed-over one replaces it.
+        if (made.running)
+            shutdown(made.running->control, SHUT_RDWR);
         made.running = follow(made, ahead.factory);
         made.running->asked.push_back(identity);
     }

@@ -64,6 +64,7 @@ check "dpkg lists the desktop entry" listed /usr/share/applications/vellumtrope.
 check "dpkg lists the metainfo" listed /usr/share/metainfo/org.vellumtrope.vellumtrope.metainfo.xml
 check "dpkg lists the 48-pixel icon" listed /usr/share/icons/hicolor/48x48/apps/vellumtrope.png
 check "the installed program finds its libraries" links /usr/bin/vellumtrope
+check "the installed player finds its libraries" links /usr/libexec/vellumtrope-player
 check "vellumtrope --version" version_answers
 check "the installed player starts /usr/libexec/vellumtrope-decoder" decoder_starts
 echo "package checks: $passed passed, $failed failed"

@@ -53,11 +53,13 @@ std::string fileToPlay(int argc, char** argv)
 
 } // namespace
 
+extern char** environ;
+
 int main(int argc, char** argv)
 {
     // Should it fail, the player opens the file itself.
     if (const std::string uri = fileToPlay(argc, argv); !uri.empty())
-        engine::detail::openAheadForHandOver(uri);
+        engine::detail::openAheadForHandOver(uri, environ);
     const std::string player =
         engine::detail::programBeside("vellumtrope-player", VT_PLAYER_FROM_BINDIR, VT_PLAYER_BUILD_PATH);
     execv(player.c_str(), argv);

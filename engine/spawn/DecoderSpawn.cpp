@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern char** environ;
-
 namespace engine::detail {
 
 namespace {
@@ -94,9 +92,9 @@ bool askDecoder(int control, decoder::Start how, AskedDecoder* asked)
     return true;
 }
 
-bool openAheadForHandOver(const std::string& uri)
+bool openAheadForHandOver(const std::string& uri, char* const* environment)
 {
-    OpenedAhead ahead{spawnFactory(environ), {}, uri};
+    OpenedAhead ahead{spawnFactory(environment), {}, uri};
     if (ahead.factory.pid < 0)
         return false;
     if (!askDecoder(ahead.factory.control, decoder::Start::Fresh, &ahead.decoder)

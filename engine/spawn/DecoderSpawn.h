@@ -38,8 +38,9 @@ struct OpenedAhead {
     std::string uri;
 };
 
-// Starts a factory and a decoder opening `uri`, to be handed over; false when none could be.
-bool openAheadForHandOver(const std::string& uri);
+// Starts a factory (with `environment`) and a decoder opening `uri`, to be handed over; false when
+// none could be.
+bool openAheadForHandOver(const std::string& uri, char* const* environment);
 // The hand-over, if there is one (taken once: it is removed from the environment).
 bool takeHandedOver(OpenedAhead* taken);
 

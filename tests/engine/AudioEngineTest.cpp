@@ -1,6 +1,10 @@
 // The application's engine object on the real library: what it reports and what it keeps.
 #include "engine/AudioEngine.h"
+#include "engine/GstSetup.h"
+#include "engine/Location.h"
+#include "engine/spawn/DecoderSpawn.h"
 
+#include "DecoderProcesses.h"
 #include "SoundServerSupport.h"
 
 using namespace enginetest;
@@ -78,6 +82,37 @@ TEST(AudioEngineOnTheLibrary, ASoundStartedAheadIsTakenOverByTheOpenOfItsLocatio
     // Once taken over, the same location opens anew.
     ASSERT_TRUE(audio.openAndPlay(tone.c_str()));
     EXPECT_LT(audio.getPosition(), heardAhead);
+}
+
+// The launcher starts a factory and a decoder on the file before it becomes the player, which must
+// take both over rather than start its own; a stray hand-over names nothing it takes.
+TEST(AudioEngineOnTheLibrary, TheLaunchersDecoderIsTakenOverAndAStrayHandOverIsIgnored)
+{
+    engine::setCaptureOutput(true);
+    const std::string tone = fixture("tone440.wav");
+    ASSERT_TRUE(engine::detail::openAheadForHandOver(engine::detail::locate(tone).uri,
+                                                    engine::detail::decoderEnvironment().data()));
+    const pid_t handedOver = std::atoi(std::getenv("VT_OPENED_AHEAD"));
+    {
+        // In the player's order: taken over before anything else starts a decoder.
+        ASSERT_TRUE(engine::openAhead(tone));
+        EXPECT_EQ(std::getenv("VT_OPENED_AHEAD"), nullptr);
+        Reported reported;
+        AudioEngine audio(reported.reporter());
+        ASSERT_TRUE(audio.playAhead(tone, 5s));
+        playFor(300ms);
+        EXPECT_GT(audio.getPosition(), 0u);
+        EXPECT_EQ(factories(), std::vector<pid_t>{handedOver}) << "the handed-over factory is the only one";
+    }
+    for (const char* stray : {"garbage", "1 0 1 2 file:///x", "99999 900 901 902 file:///x"}) {
+        setenv("VT_OPENED_AHEAD", stray, 1);
+        EXPECT_FALSE(engine::openAhead("")) << stray;
+        EXPECT_EQ(std::getenv("VT_OPENED_AHEAD"), nullptr) << stray;
+    }
+    EXPECT_EQ(factories(), std::vector<pid_t>{handedOver}) << "a stray hand-over ends nothing";
+    Reported reported;
+    AudioEngine audio(reported.reporter());
+    EXPECT_TRUE(audio.openAndPlay(tone.c_str()));
 }
 
 TEST(AudioEngineOnTheLibrary, WhatCannotBeStartedAheadOpensAsUsualAndSaysWhy)

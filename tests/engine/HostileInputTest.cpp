@@ -1,5 +1,6 @@
 // Files and servers that crash, hang or confuse GStreamer: the engine survives each, answers
 // within its bound without leaving the caller waiting, and the next sound plays.
+#include "DecoderProcesses.h"
 #include "EngineTestSupport.h"
 #include "HttpTestServer.h"
 
@@ -113,58 +114,6 @@ TEST(HostileInput, TheEngineOutlivesEachAndTheNextSoundPlays)
     }
     EXPECT_EQ(http.requests("/finite.mp3"), 1) << "a finished download is not fetched again";
     EXPECT_EQ(http.requests("/drop.mp3"), 4);
-}
-
-// The processes `parent` started (every thread's children).
-std::vector<pid_t> childrenOf(pid_t parent)
-{
-    std::vector<pid_t> found;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(parent) + "/task";
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream children(task.path() / "children");
-        for (pid_t child = 0; children >> child;)
-            found.push_back(child);
-    }
-    return found;
-}
-
-std::string nameOf(pid_t pid)
-{
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    comm >> name;
-    return name;
-}
-
-// The decoder factories of this test process.
-std::vector<pid_t> factories()
-{
-    std::vector<pid_t> found;
-    for (pid_t child : childrenOf(getpid()))
-        if (nameOf(child) == "vellumtrope-fac")
-            found.push_back(child);
-    return found;
-}
-
-// The decoder processes of this test process (the one in use and the one kept waiting), which its
-// decoder factory forked.
-std::vector<pid_t> decoders()
-{
-    std::vector<pid_t> found;
-    for (pid_t factory : factories())
-        for (pid_t child : childrenOf(factory))
-            if (nameOf(child) == "vellumtrope-dec")
-                found.push_back(child);
-    return found;
-}
-
-// Ended: reaped, or a zombie no one reaps.
-bool ended(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field, state;
-    return !(stat >> field >> field >> state) || state == "Z";
 }
 
 TEST(HostileInput, AFactoryThatEndedIsReplacedForTheNextOpen)
