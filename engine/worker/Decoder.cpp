@@ -68,13 +68,23 @@ void Decoder::open(const std::string& uri)
     pipeline = gst_pipeline_new(nullptr);
     bus = gst_element_get_bus(pipeline);
     GstElement* decodebin = gst_element_factory_make("uridecodebin", nullptr);
-    g_object_set(decodebin, "uri", uri.c_str(), nullptr);
     convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    if (!decodebin || !convert || !filter || !sink) {
+        // GStreamer lacks a plugin every decoder needs: nothing can be played, and waiting would not help.
+        for (GstElement* made : {decodebin, convert, filter, sink})
+            if (made)
+                gst_object_unref(gst_object_ref_sink(made));
+        convert = nullptr;
+        const std::int32_t result = ResultFormat;
+        send(Reply::Error, &result, sizeof result);
+        return;
+    }
+    g_object_set(decodebin, "uri", uri.c_str(), nullptr);
     GstCaps* caps = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved");
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
-    GstElement* sink = gst_element_factory_make("appsink", nullptr);
     // As fast as the player takes it: the socket is the only pace.
     g_object_set(sink, "sync", FALSE, nullptr);
     GstAppSinkCallbacks callbacks{};

@@ -50,11 +50,18 @@ e2e_begin() {
     _own_display=1
     "$REPO/scripts/display.sh" start >/dev/null 2>&1 && eval "$("$REPO/scripts/display.sh" env)"
     xdpyinfo >/dev/null 2>&1 || skip "no virtual display"
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 & _pids+=($!)
-    # openbox announces itself on the root window once it manages windows.
-    local tries=50
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        tries=$((tries - 1)); [ $tries -gt 0 ] || fail "openbox did not start"; sleep 0.1
+    # openbox announces itself on the root window once it manages windows. On a loaded machine it
+    # can be slow to, and once in a while it ended at start: it then gets a second chance.
+    local attempt tries
+    for attempt in 1 2; do
+        openbox --sm-disable >>"$WORK/openbox.log" 2>&1 & _wm=$!; _pids+=("$_wm")
+        tries=150
+        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+            tries=$((tries - 1)); kill -0 "$_wm" 2>/dev/null && [ $tries -gt 0 ] || break; sleep 0.1
+        done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill "$_wm" 2>/dev/null
+        [ $attempt = 2 ] && fail "openbox did not start: $(tail -5 "$WORK/openbox.log" | tr '\n' ' ')"
     done
     # The station that runs already (scripts/test.sh starts one) is used as it is.
     export STATION_DIR=${STATION_DIR:-$WORK/station}

@@ -90,6 +90,18 @@ TEST(AudioEngineOnTheLibrary, TheLaunchersDecoderIsTakenOverAndAStrayHandOverIsI
 {
     engine::setCaptureOutput(true);
     const std::string tone = fixture("tone440.wav");
+    {
+        // Given the player's own environment (a registry of output plugins only), a decoder lacks
+        // what every open needs: it says so at once rather than leave the open to time out.
+        ASSERT_NE(std::getenv("GST_REGISTRY_1_0"), nullptr) << "the tests run with the output-only registry";
+        ASSERT_TRUE(engine::detail::openAheadForHandOver(engine::detail::locate(tone).uri, environ));
+        ASSERT_TRUE(engine::openAhead(tone));
+        engine::System system = captureSystem();
+        engine::Sound sound;
+        EXPECT_EQ(system.createStream(tone.c_str(), &sound), engine::ResultFormat);
+        system.release();
+    }
+    // The next hand-over replaces that factory.
     ASSERT_TRUE(engine::detail::openAheadForHandOver(engine::detail::locate(tone).uri,
                                                     engine::detail::decoderEnvironment().data()));
     const pid_t handedOver = std::atoi(std::getenv("VT_OPENED_AHEAD"));
