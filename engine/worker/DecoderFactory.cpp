@@ -38,7 +38,7 @@ void reapEndedDecoders()
 
 int DecoderFactory::run()
 {
-    prctl(PR_SET_NAME, "vellumtrope-fac");
+    prctl(PR_SET_NAME, FactoryName);
     struct sigaction action {};
     action.sa_handler = &onChildEnded;
     sigaction(SIGCHLD, &action, nullptr);

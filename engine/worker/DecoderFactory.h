@@ -6,8 +6,9 @@ namespace engine::decoder {
 
 // The argument that makes the executable one decoder, set up by itself, instead of a factory.
 constexpr const char* DecodeAlone = "--decode";
-// What a decoder process is called (the system keeps 15 characters).
+// What a decoder process and the factory are called (the system keeps 15 characters).
 constexpr const char* DecoderName = "vellumtrope-dec";
+constexpr const char* FactoryName = "vellumtrope-fac";
 
 class DecoderFactory {
 public:

@@ -1,6 +1,8 @@
 // The decoder processes of a test process, as /proc shows them.
 #pragma once
 
+#include "engine/worker/DecoderFactory.h"
+
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -38,7 +40,7 @@ inline std::vector<pid_t> factories()
 {
     std::vector<pid_t> found;
     for (pid_t child : childrenOf(getpid()))
-        if (nameOf(child) == "vellumtrope-fac")
+        if (nameOf(child) == engine::decoder::FactoryName)
             found.push_back(child);
     return found;
 }
@@ -50,7 +52,7 @@ inline std::vector<pid_t> decoders()
     std::vector<pid_t> found;
     for (pid_t factory : factories())
         for (pid_t child : childrenOf(factory))
-            if (nameOf(child) == "vellumtrope-dec")
+            if (nameOf(child) == engine::decoder::DecoderName)
                 found.push_back(child);
     return found;
 }
