@@ -140,8 +140,12 @@ Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()
     const Result refused = where.network ? lookUpHost(where.host, deadline, wait) : refuse();
     if (refused != ResultOk)
         return refused;
+    // The decoder starts on the location first; the output gets ready while it works.
+    std::unique_ptr<DecoderProcess> process = DecoderProcess::take(where.uri);
+    if (process && !process->open(where.uri))
+        process.reset();
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    link = std::make_unique<DecoderLink>(DecoderProcess::take(where.uri), where.uri, where.network, source, 0, 0);
+    link = std::make_unique<DecoderLink>(std::move(process), where.uri, where.network, source, 0, 0);
     const Result timedOut = where.network ? ResultNetConnect : ResultFileBad;
     DecoderLink::Events decoder;
     while (!prerolled) {

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,8 +102,10 @@ bool openAheadForHandOver(const std::string& uri, char* const* environment)
     if (!askDecoder(ahead.factory.control, decoder::Start::Fresh, &ahead.decoder)
         || !decoder::sendMessage(ahead.decoder.channel, static_cast<std::uint32_t>(decoder::Command::Open), uri.data(),
                                  uri.size(), MSG_DONTWAIT)) {
-        // The factory ends with its socket; the player starts its own.
+        // The player starts its own. Ended and reaped here: the player would never wait for it.
         close(ahead.factory.control);
+        kill(ahead.factory.pid, SIGKILL);
+        waitpid(ahead.factory.pid, nullptr, 0);
         if (ahead.decoder.channel >= 0) {
             close(ahead.decoder.channel);
             close(ahead.decoder.errors);
