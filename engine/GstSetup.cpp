@@ -68,6 +68,20 @@ void dropFfmpegTypefinders()
     gst_plugin_feature_list_free(features);
 }
 
+// Only sound is wanted: autoplugging never picks what makes pictures, so the video stream of a
+// film is not decoded for nothing, and each decoder process touches (and copies) fewer factories.
+void leaveOutPictures()
+{
+    GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL);
+    for (GList* item = factories; item; item = item->next) {
+        const gchar* klass =
+            gst_element_factory_get_metadata(GST_ELEMENT_FACTORY(item->data), GST_ELEMENT_METADATA_KLASS);
+        if (klass && (std::strstr(klass, "Video") || std::strstr(klass, "Image")))
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(item->data), GST_RANK_NONE);
+    }
+    gst_plugin_feature_list_free(factories);
+}
+
 } // namespace
 
 void ensureGstInit()
@@ -78,6 +92,7 @@ void ensureGstInit()
         // Otherwise avdec_mp3 (same rank) may win and costs ~140 ms on the first open.
         raiseRank("mpg123audiodec", GST_RANK_PRIMARY + 10);
         dropFfmpegTypefinders();
+        leaveOutPictures();
     });
 }
 

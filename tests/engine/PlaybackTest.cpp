@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
                                          FormatCase{"tone440.ogg", 44100, 2.0, 440},
                                          FormatCase{"tone440.flac", 44100, 2.0, 440},
                                          FormatCase{"tone440.wma", 44100, 2.0, 440},
+                                         FormatCase{"film.mkv", 44100, 2.0, 440},
                                          FormatCase{"tiny.mid", 44100, 2.0, 0}, FormatCase{"tiny.s3m", 48000, 7.68, 0}),
                          [](const auto& info) {
                              std::string name = info.param.file;
