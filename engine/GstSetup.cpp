@@ -38,8 +38,6 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
         g_object_set(element, "soundfont", SmallSoundfont, nullptr);
 }
 
-constexpr const char* RegistryVariable = "GST_REGISTRY_1_0";
-constexpr const char* PluginsVariable = "GST_PLUGIN_LOADING_WHITELIST";
 // The output chain's, the test capture's, every sink the automatic sink may fall back to and every
 // provider that lists output devices: what the player may ever make is there, nothing that decodes.
 constexpr const char* OutputPlugins = "coreelements:app:audioconvert:audioresample:volume:equalizer:audiofx:"
@@ -74,15 +72,35 @@ void leaveOutPictures()
 {
     GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL);
     for (GList* item = factories; item; item = item->next) {
-        const gchar* klass =
-            gst_element_factory_get_metadata(GST_ELEMENT_FACTORY(item->data), GST_ELEMENT_METADATA_KLASS);
-        if (klass && (std::strstr(klass, "Video") || std::strstr(klass, "Image")))
+        if (makesPictures(GST_ELEMENT_FACTORY(item->data)))
             gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(item->data), GST_RANK_NONE);
     }
     gst_plugin_feature_list_free(factories);
 }
 
 } // namespace
+
+bool makesPictures(GstElementFactory* factory)
+{
+    const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    return klass && (std::strstr(klass, "Video") || std::strstr(klass, "Image"));
+}
+
+bool pluginsChosenByUser()
+{
+    for (const char* name : {RegistryVariable, "GST_REGISTRY", PluginsVariable})
+        if (std::getenv(name))
+            return true;
+    return false;
+}
+
+void limitPlugins(const char* registryName, const std::string& plugins)
+{
+    // Its own file: a registry written with fewer plugins must never replace the full one.
+    const std::string registry = std::string(g_get_user_cache_dir()) + "/vellumtrope/" + registryName;
+    setenv(RegistryVariable, registry.c_str(), 1);
+    setenv(PluginsVariable, plugins.c_str(), 1);
+}
 
 void ensureGstInit()
 {
@@ -118,13 +136,9 @@ namespace engine {
 void useOutputPluginsOnly()
 {
     // A registry or a choice of plugins of the user's own stays as it is.
-    for (const char* name : {detail::RegistryVariable, "GST_REGISTRY", detail::PluginsVariable})
-        if (std::getenv(name))
-            return;
-    // Its own file: a registry written with fewer plugins must never replace the full one.
-    const std::string registry = std::string(g_get_user_cache_dir()) + "/vellumtrope/gstreamer-output-registry.bin";
-    setenv(detail::RegistryVariable, registry.c_str(), 1);
-    setenv(detail::PluginsVariable, detail::OutputPlugins, 1);
+    if (detail::pluginsChosenByUser())
+        return;
+    detail::limitPlugins("gstreamer-output-registry.bin", detail::OutputPlugins);
     detail::outputPluginsOnly = true;
 }
 

@@ -3,9 +3,24 @@
 
 #include <gst/gst.h>
 
+#include <string>
 #include <vector>
 
 namespace engine::detail {
+
+// The variables that name GStreamer's registry file and the only plugins it may load.
+constexpr const char* RegistryVariable = "GST_REGISTRY_1_0";
+constexpr const char* PluginsVariable = "GST_PLUGIN_LOADING_WHITELIST";
+
+// Whether the user named a registry or the plugins to load: nothing here changes those.
+bool pluginsChosenByUser();
+
+// GStreamer, once set up in this process (and in those it starts), knows only `plugins` (as
+// GST_PLUGIN_LOADING_WHITELIST writes them), kept in `registryName` in the program's cache folder.
+void limitPlugins(const char* registryName, const std::string& plugins);
+
+// Whether the element's class names pictures (Video, Image) among what it handles.
+bool makesPictures(GstElementFactory* factory);
 
 // Initialises GStreamer once per process (later calls return at once).
 void ensureGstInit();

@@ -1,5 +1,6 @@
 #include "engine/worker/DecoderFactory.h"
 
+#include "engine/DecoderPlugins.h"
 #include "engine/DecoderProtocol.h"
 #include "engine/GstSetup.h"
 
@@ -66,6 +67,7 @@ bool DecoderFactory::serveRequest()
             ready = true;
             engine::detail::ensureGstInit();
             readyTheUsualElements();
+            engine::detail::recordDecoderPlugins();
         }
         startDecoder(fds[0], fds[1]);
     }

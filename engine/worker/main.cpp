@@ -1,5 +1,6 @@
 // vellumtrope-decoder: the player's decoding processes. Whatever a file or a stream does to the
 // demuxers and decoders here (crash, hang, spin) costs one decoder only; the player ends it.
+#include "engine/DecoderPlugins.h"
 #include "engine/GstSetup.h"
 #include "engine/worker/Decoder.h"
 #include "engine/worker/DecoderFactory.h"
@@ -72,6 +73,7 @@ int decode()
 
 int main(int argc, char** argv)
 {
+    engine::detail::useRecordedDecoderPlugins();
     if (argc > 1 && std::strcmp(argv[1], engine::decoder::DecodeAlone) == 0) {
         prctl(PR_SET_NAME, engine::decoder::DecoderName);
         return decode();

@@ -1,6 +1,8 @@
+#include "DecoderPluginsSupport.h"
 #include "EngineTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace enginetest;
 using namespace std::chrono_literals;
@@ -14,10 +16,30 @@ struct FormatCase {
     double toneHz;        // 0: no single tone to check (MIDI, S3M)
 };
 
-class EveryFormat : public testing::TestWithParam<FormatCase> {};
+// Decoded as the player's decoders usually are: set up with the plugins a first factory listed.
+class EveryFormat : public testing::TestWithParam<FormatCase> {
+public:
+    static void SetUpTestSuite()
+    {
+        const std::string cache = std::string(VT_BINARY_DIR) + "/tests/decoder-plugins-cache";
+        const char* kept = std::getenv("XDG_CACHE_HOME");
+        keptCacheHome = kept ? kept : "";
+        recorded = factoryRecordIn(cache);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        if (keptCacheHome.empty())
+            unsetenv("XDG_CACHE_HOME");
+        else
+            setenv("XDG_CACHE_HOME", keptCacheHome.c_str(), 1);
+    }
+    static inline std::string recorded, keptCacheHome;
+};
 
 TEST_P(EveryFormat, OpensPlaysToTheEndThroughTheCaptureOutput)
 {
+    ASSERT_NE(recorded.find("playback"), std::string::npos) << "a list to decode with";
     const FormatCase format = GetParam();
     engine::System system = captureSystem();
     engine::Sound sound;

@@ -1,0 +1,27 @@
+// The decoders' own plugin set. Setting GStreamer up with every installed plugin costs a decoder
+// process about twice the time and memory of setting it up with those that can take part in
+// decoding a sound. Which ones those are is learnt once from the full set and kept with what it was
+// learnt from, so that a plugin installed, removed or upgraded later is taken into account.
+#pragma once
+
+#include <string>
+
+namespace engine::detail {
+
+// Before GStreamer is set up, while no other thread runs: GStreamer here and in every process
+// forked from here knows only the recorded plugins, when a list recorded from today's plugin folders
+// is there. A registry or a choice of plugins of the user's own stays as it is.
+void useRecordedDecoderPlugins();
+
+// After GStreamer was set up with every plugin (that is, when no list applied): records which of them
+// a decoder may need, for the next processes. Starts no thread.
+void recordDecoderPlugins();
+
+// What the plugins GStreamer finds depend on: its version, the plugin folders as they are now, and
+// the variables that name them.
+std::string pluginFoldersStamp();
+
+// The file where the list is kept.
+std::string decoderPluginsFile();
+
+} // namespace engine::detail
