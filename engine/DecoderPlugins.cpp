@@ -16,11 +16,16 @@ namespace {
 constexpr const char* RegistryName = "gstreamer-decoder-registry.bin";
 // What every decoder uses: its pipeline's elements and the decode bins' own (typefinding, queues).
 constexpr const char* AlwaysNeeded[] = {"coreelements", "playback", "app", "audioconvert", "typefindfunctions"};
+// FFmpeg's plugin describes some 500 elements, most of them for pictures: on its own it takes longer
+// to set up than all the others on the list. Only formats the usual plugins lack need it (WMA, APE,
+// ALAC), and a decoder that finds nothing to decode such a sound with starts again with every plugin.
+constexpr const char* LeftOut = "libav";
 // The locations a decoder is given.
 constexpr const char* Protocols[] = {"file", "http", "https"};
 
 // The stamp the list will be recorded with; empty when this process records nothing.
 std::string stampToRecord;
+bool limited = false;
 
 std::string folderStamp(const std::string& folder)
 {
@@ -53,9 +58,10 @@ bool mayDecodeSound(GstPluginFeature* feature)
         return readsOurLocations(factory);
     // Codecs and containers only: no depayloaders or network protocols, since what a decoder is
     // given never carries a network protocol's packets.
-    return std::strstr(klass, "Codec") && gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_DEMUXER
-                                                         | GST_ELEMENT_FACTORY_TYPE_PARSER
-                                                         | GST_ELEMENT_FACTORY_TYPE_DECRYPTOR);
+    constexpr GstElementFactoryListType Decodable = GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_DEMUXER
+                                                    | GST_ELEMENT_FACTORY_TYPE_PARSER
+                                                    | GST_ELEMENT_FACTORY_TYPE_DECRYPTOR;
+    return std::strstr(klass, "Codec") && gst_element_factory_list_is_type(factory, Decodable);
 }
 
 std::string decoderPluginNames()
@@ -66,12 +72,18 @@ std::string decoderPluginNames()
         FALSE, nullptr);
     for (GList* item = features; item; item = item->next)
         if (const gchar* plugin = gst_plugin_feature_get_plugin_name(GST_PLUGIN_FEATURE(item->data)))
-            names.insert(plugin);
+            if (std::strcmp(plugin, LeftOut) != 0)
+                names.insert(plugin);
     gst_plugin_feature_list_free(features);
     std::string list;
     for (const std::string& name : names)
         list += (list.empty() ? "" : ",") + name;
     return list;
+}
+
+std::string decoderPluginsFile()
+{
+    return inProgramCache("gstreamer-decoder-plugins");
 }
 
 // A list as recordDecoderPlugins writes it: plugin names only, nothing that could name a path.
@@ -86,11 +98,6 @@ bool wellFormed(const std::string& list)
 }
 
 } // namespace
-
-std::string decoderPluginsFile()
-{
-    return std::string(g_get_user_cache_dir()) + "/vellumtrope/gstreamer-decoder-plugins";
-}
 
 std::string pluginFoldersStamp()
 {
@@ -115,10 +122,19 @@ std::string pluginFoldersStamp()
     return stamp;
 }
 
+bool decoderPluginsLimited()
+{
+    return limited;
+}
+
 void useRecordedDecoderPlugins()
 {
-    if (pluginsChosenByUser())
+    if (pluginsChosenByUser()) {
+        // The user's choice, or this choice made by the factory that started this process.
+        const char* registry = std::getenv(RegistryVariable);
+        limited = registry && inProgramCache(RegistryName) == registry;
         return;
+    }
     const std::string stamp = pluginFoldersStamp();
     gchar* contents = nullptr;
     if (g_file_get_contents(decoderPluginsFile().c_str(), &contents, nullptr, nullptr)) {
@@ -130,6 +146,7 @@ void useRecordedDecoderPlugins()
                 list.pop_back();
             if (wellFormed(list)) {
                 limitPlugins(RegistryName, list);
+                limited = true;
                 return;
             }
         }

@@ -13,6 +13,11 @@ namespace engine::detail {
 // is there. A registry or a choice of plugins of the user's own stays as it is.
 void useRecordedDecoderPlugins();
 
+// Whether GStreamer here knows only the recorded plugins (set by useRecordedDecoderPlugins, here or
+// in the process that started this one). Then a sound that none of them decodes may still be
+// decoded with every plugin: FFmpeg's, for one, is never on the list.
+bool decoderPluginsLimited();
+
 // After GStreamer was set up with every plugin (that is, when no list applied): records which of them
 // a decoder may need, for the next processes. Starts no thread.
 void recordDecoderPlugins();
@@ -20,8 +25,5 @@ void recordDecoderPlugins();
 // What the plugins GStreamer finds depend on: its version, the plugin folders as they are now, and
 // the variables that name them.
 std::string pluginFoldersStamp();
-
-// The file where the list is kept.
-std::string decoderPluginsFile();
 
 } // namespace engine::detail

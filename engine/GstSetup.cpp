@@ -94,11 +94,15 @@ bool pluginsChosenByUser()
     return false;
 }
 
+std::string inProgramCache(const char* name)
+{
+    return std::string(g_get_user_cache_dir()) + "/vellumtrope/" + name;
+}
+
 void limitPlugins(const char* registryName, const std::string& plugins)
 {
     // Its own file: a registry written with fewer plugins must never replace the full one.
-    const std::string registry = std::string(g_get_user_cache_dir()) + "/vellumtrope/" + registryName;
-    setenv(RegistryVariable, registry.c_str(), 1);
+    setenv(RegistryVariable, inProgramCache(registryName).c_str(), 1);
     setenv(PluginsVariable, plugins.c_str(), 1);
 }
 
@@ -114,14 +118,19 @@ void ensureGstInit()
     });
 }
 
-std::vector<char*> decoderEnvironment()
+std::vector<char*> environmentWithoutPluginLimit(bool lifted)
 {
     std::vector<char*> environment;
     for (char** entry = environ; *entry; ++entry)
-        if (!outputPluginsOnly || (!names(*entry, RegistryVariable) && !names(*entry, PluginsVariable)))
+        if (!lifted || (!names(*entry, RegistryVariable) && !names(*entry, PluginsVariable)))
             environment.push_back(*entry);
     environment.push_back(nullptr);
     return environment;
+}
+
+std::vector<char*> decoderEnvironment()
+{
+    return environmentWithoutPluginLimit(outputPluginsOnly);
 }
 
 void setUpDecodersIn(GstElement* pipeline)

@@ -1,10 +1,13 @@
 #include "engine/worker/Decoder.h"
 
 #include "engine/DecodeErrors.h"
+#include "engine/DecoderPlugins.h"
 #include "engine/GstSetup.h"
+#include "engine/worker/DecoderFactory.h"
 
 #include <gst/audio/audio.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,10 +28,23 @@ bool isAudioPad(GstPad* pad)
     return audio;
 }
 
+// No plugin at hand decodes the stream (the location itself was read).
+bool lacksDecoder(GstMessage* error)
+{
+    GError* reason = nullptr;
+    gst_message_parse_error(error, &reason, nullptr);
+    const bool lacks = (reason->domain == GST_CORE_ERROR && reason->code == GST_CORE_ERROR_MISSING_PLUGIN)
+                       || (reason->domain == GST_STREAM_ERROR && reason->code == GST_STREAM_ERROR_CODEC_NOT_FOUND);
+    g_error_free(reason);
+    return lacks;
+}
+
 } // namespace
 
-int Decoder::run()
+int Decoder::run(const char* location)
 {
+    if (location)
+        open(location);
     for (;;) {
         // The bus's own descriptor wakes us as soon as it has a message.
         GPollFD busFd{-1, 0, 0};
@@ -62,8 +78,9 @@ bool Decoder::serveCommand()
     return true;
 }
 
-void Decoder::open(const std::string& uri)
+void Decoder::open(const std::string& location)
 {
+    uri = location;
     network = g_str_has_prefix(uri.c_str(), "http://") || g_str_has_prefix(uri.c_str(), "https://");
     pipeline = gst_pipeline_new(nullptr);
     bus = gst_element_get_bus(pipeline);
@@ -185,6 +202,8 @@ void Decoder::handle(GstMessage* message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
+        if (!factsSent && !errorSent && engine::detail::decoderPluginsLimited() && lacksDecoder(message))
+            startAgainWithEveryPlugin();
         if (!errorSent) {
             errorSent = true;
             const std::int32_t result = engine::detail::decodeErrorResult(message, network);
@@ -217,6 +236,15 @@ void Decoder::handle(GstMessage* message)
     default:
         break;
     }
+}
+
+void Decoder::startAgainWithEveryPlugin()
+{
+    // The same process to the player, which has been told nothing yet but tags: the new program
+    // opens the location at once and answers as this one would have. Returns only if it failed.
+    char* const arguments[] = {const_cast<char*>(DecoderName), const_cast<char*>(DecodeAlone),
+                               const_cast<char*>(EveryPlugin), uri.data(), nullptr};
+    execve("/proc/self/exe", arguments, engine::detail::environmentWithoutPluginLimit().data());
 }
 
 void Decoder::sendFacts()

@@ -20,8 +20,9 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    // Serves commands until the player goes away; returns the exit status.
-    int run();
+    // Serves commands until the player goes away, opening `location` first when given; returns the
+    // exit status.
+    int run(const char* location = nullptr);
 
 private:
     static void onPadAdded(GstElement* decodebin, GstPad* pad, gpointer self);
@@ -33,6 +34,7 @@ private:
     void open(const std::string& uri);
     void seek(const SeekRequest& request);
     void handle(GstMessage* message);
+    void startAgainWithEveryPlugin();
     void sendFacts();
     bool sourceDeliveredAll() const;
     void sendPendingMark();
@@ -44,6 +46,7 @@ private:
     GstElement* convert = nullptr;
     GstElement* source = nullptr;
     GstBus* bus = nullptr;
+    std::string uri;
     bool network = false;
     bool factsSent = false;
     bool errorSent = false;

@@ -6,6 +6,8 @@ namespace engine::decoder {
 
 // The argument that makes the executable one decoder, set up by itself, instead of a factory.
 constexpr const char* DecodeAlone = "--decode";
+// After DecodeAlone: with every plugin, opening the location that follows at once.
+constexpr const char* EveryPlugin = "--every-plugin";
 // What a decoder process and the factory are called (the system keeps 15 characters).
 constexpr const char* DecoderName = "vellumtrope-dec";
 constexpr const char* FactoryName = "vellumtrope-fac";

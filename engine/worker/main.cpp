@@ -73,10 +73,20 @@ int decode()
 
 int main(int argc, char** argv)
 {
-    engine::detail::useRecordedDecoderPlugins();
-    if (argc > 1 && std::strcmp(argv[1], engine::decoder::DecodeAlone) == 0) {
-        prctl(PR_SET_NAME, engine::decoder::DecoderName);
+    using namespace engine::decoder;
+    const bool alone = argc > 1 && std::strcmp(argv[1], DecodeAlone) == 0;
+    const char* withEveryPlugin = alone && argc > 3 && std::strcmp(argv[2], EveryPlugin) == 0 ? argv[3] : nullptr;
+    if (!withEveryPlugin)
+        engine::detail::useRecordedDecoderPlugins();
+    if (alone) {
+        prctl(PR_SET_NAME, DecoderName);
+        // Only the channel and the error output are this process's; the rest was its former self's.
+        closefrom(ChannelFd + 1);
+        if (withEveryPlugin) {
+            engine::detail::ensureGstInit();
+            return Decoder(ChannelFd).run(withEveryPlugin);
+        }
         return decode();
     }
-    return engine::decoder::DecoderFactory(engine::decoder::ChannelFd, &decode).run();
+    return DecoderFactory(ChannelFd, &decode).run();
 }

@@ -50,14 +50,15 @@ TEST(DecoderPlugins, RecordsWhatDecodesSoundAndNothingThatMakesPicturesThenUsesI
     const std::string recorded = factoryRecordIn(cache.path);
     ASSERT_EQ(recorded.rfind(engine::detail::pluginFoldersStamp(), 0), 0u) << recorded;
     const std::set<std::string> names = listIn(recorded);
-    // What every fixture format and the network need: MP3, Vorbis, FLAC, WAV, WMA, Matroska, MIDI,
+    // What the fixture formats and the network need: MP3, Vorbis, FLAC, WAV, Matroska, MIDI,
     // trackers, HTTP with ICY metadata.
     for (const char* needed : {"coreelements", "playback", "typefindfunctions", "app", "audioconvert", "mpg123",
-                               "audioparsers", "id3demux", "ogg", "vorbis", "flac", "wavparse", "libav", "matroska",
-                               "midi", "fluidsynthmidi", "modplug", "soup", "icydemux"})
+                               "audioparsers", "id3demux", "ogg", "vorbis", "flac", "wavparse", "matroska", "midi",
+                               "fluidsynthmidi", "modplug", "soup", "icydemux"})
         EXPECT_EQ(names.count(needed), 1u) << needed;
-    // Pictures, subtitles, a network protocol's packets.
-    for (const char* unwanted : {"jpeg", "png", "vpx", "subparse", "rtpmanager", "videoconvertscale"})
+    // Pictures, subtitles, a network protocol's packets; and FFmpeg's, which a decoder takes up
+    // only for a sound that nothing on the list decodes (the WMA of the playback tests).
+    for (const char* unwanted : {"jpeg", "png", "vpx", "subparse", "rtpmanager", "videoconvertscale", "libav"})
         EXPECT_EQ(names.count(unwanted), 0u) << unwanted;
     EXPECT_FALSE(limitedRegistryIn(cache.path));
 
