@@ -5,6 +5,7 @@
 #include "engine/worker/Decoder.h"
 #include "engine/worker/DecoderFactory.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -64,8 +65,10 @@ int decode()
     // An open that comes first goes first: warming up would only hold it back. A decoder asked
     // for as the one before starts to play waits a moment, so as not to compete with it.
     pollfd command{engine::decoder::ChannelFd, POLLIN, 0};
-    if (poll(&command, 1, WarmUpDelayMs) == 0)
+    if (poll(&command, 1, WarmUpDelayMs) == 0) {
         warmUp();
+        malloc_trim(0);   // what the warm-up freed, back to the system while this process waits
+    }
     return engine::decoder::Decoder(engine::decoder::ChannelFd).run();
 }
 
@@ -74,6 +77,9 @@ int decode()
 int main(int argc, char** argv)
 {
     using namespace engine::decoder;
+    // A decoder's few threads take turns at a rate the sound sets: one pool of memory serves them
+    // all, where each would otherwise keep one of its own.
+    mallopt(M_ARENA_MAX, 1);
     const bool alone = argc > 1 && std::strcmp(argv[1], DecodeAlone) == 0;
     const char* withEveryPlugin = alone && argc > 3 && std::strcmp(argv[2], EveryPlugin) == 0 ? argv[3] : nullptr;
     if (!withEveryPlugin)
