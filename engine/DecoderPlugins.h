@@ -1,7 +1,8 @@
-// The decoders' own plugin set. Setting GStreamer up with every installed plugin costs a decoder
-// process about twice the time and memory of setting it up with those that can take part in
-// decoding a sound. Which ones those are is learnt once from the full set and kept with what it was
-// learnt from, so that a plugin installed, removed or upgraded later is taken into account.
+// The decoders' own plugin set. Setting GStreamer up with every installed plugin takes a decoder
+// process more than twice as long as with those that can take part in decoding a sound, and every
+// decoder copies part of the larger registry. Which plugins those are is learnt once from the full
+// set and kept with what it was learnt from, so that a plugin installed, removed or upgraded later
+// is taken into account.
 #pragma once
 
 #include <string>
