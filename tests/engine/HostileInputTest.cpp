@@ -123,12 +123,16 @@ TEST(HostileInput, AFactoryThatEndedIsReplacedForTheNextOpen)
     for (auto until = Clock::now() + 5s; Clock::now() < until && killed.empty(); playFor(20ms))
         killed = factories();
     ASSERT_FALSE(killed.empty()) << "no decoder factory started";
-    for (pid_t pid : decoders())
-        killed.push_back(pid);
+    // Its whole family: a decoder forked a moment ago does not carry its name yet.
+    for (pid_t factory : std::vector<pid_t>(killed))
+        for (pid_t child : childrenOf(factory))
+            killed.push_back(child);
     for (pid_t pid : killed)
         kill(pid, SIGKILL);
     for (auto until = Clock::now() + 5s; Clock::now() < until && !std::all_of(killed.begin(), killed.end(), ended);)
         playFor(20ms);
+    // One forked between the count and the kill ends as soon as it runs and finds its factory gone.
+    playFor(200ms);
     expectNextSoundPlays(system);
     EXPECT_EQ(factories().size(), 1u) << "one new factory";
     system.release();
