@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace engine::detail {
@@ -43,6 +44,7 @@ DecoderLink::DecoderLink(std::unique_ptr<DecoderProcess> decoderProcess, const s
     gst_object_unref(pad);
     if (!process || !process->open(uri)) {
         seen.closed = true;
+        seen.neverRead = true;
         return;
     }
     reader = std::thread([this] { read(); });
@@ -100,12 +102,16 @@ void DecoderLink::read()
             continue;
         if (ready[1].revents)
             forwardErrors();
+        errno = 0;
         if (ready[0].revents && !readMessage()) {
+            // A process that ends with our open unread resets the channel instead of closing it.
+            const bool reset = errno == ECONNRESET;
             {
                 std::lock_guard lock(mutex);
                 if (stopping)
                     return;   // killed on purpose: the stream decides what comes next
                 seen.closed = true;
+                seen.neverRead = reset && !heard;
             }
             return finish();
         }
@@ -117,6 +123,7 @@ bool DecoderLink::readMessage()
     Header header{};
     if (!receiveHeader(process->channel(), &header))
         return false;
+    heard = true;
     if (header.kind == static_cast<std::uint32_t>(Reply::Audio)) {
         pushAudio(header.size);
         return true;

@@ -31,6 +31,7 @@ public:
         bool endOfStream = false;
         bool complete = false;         // a network source delivered all it announced
         bool closed = false;           // the process went away
+        bool neverRead = false;        // ...before it read the location, so it says nothing of it
     };
 
     // Sends `uri` to `process` and starts reading. Audio is stamped with `generation` (in the
@@ -94,6 +95,7 @@ private:
     std::size_t errorsForwarded = 0;
     bool errorsOpen = true;
     bool finished = false;
+    bool heard = false;   // the process has sent something
 
     std::atomic<std::uint32_t> latestGeneration;
     std::atomic<GstClockTime> endTime;

@@ -147,12 +147,20 @@ Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
     link = std::make_unique<DecoderLink>(std::move(process), where.uri, where.network, source, 0, 0);
     const Result timedOut = where.network ? ResultNetConnect : ResultFileBad;
+    bool askedAgain = false;
     DecoderLink::Events decoder;
     while (!prerolled) {
         decoder = link->events();
         if (decoder.error != ResultOk)
             return decoder.error;
-        // A decoder that died before its audio was ready was killed by what it read.
+        // One that ended before it read the location (its factory ended as it was forked) is
+        // replaced once; one that died after was killed by what it read.
+        if (decoder.closed && decoder.neverRead && !askedAgain) {
+            askedAgain = true;
+            link.reset();
+            link = std::make_unique<DecoderLink>(DecoderProcess::take(where.uri), where.uri, where.network, source, 0, 0);
+            continue;
+        }
         if (decoder.closed)
             return ResultFormat;
         if (failure != ResultOk)

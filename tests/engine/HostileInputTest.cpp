@@ -138,6 +138,30 @@ TEST(HostileInput, AFactoryThatEndedIsReplacedForTheNextOpen)
     system.release();
 }
 
+// Its factory's end kills a decoder as it is forked, possibly after the engine took it as alive.
+TEST(HostileInput, ADecoderThatEndsBeforeReadingTheLocationIsReplaced)
+{
+    engine::System system = captureSystem();
+    std::vector<pid_t> waiting;
+    // Those of earlier sounds may still be ending.
+    for (auto until = Clock::now() + 5s; Clock::now() < until && waiting.size() != 1; playFor(20ms))
+        waiting = decoders();
+    ASSERT_EQ(waiting.size(), 1u) << "one decoder waits for the next open";
+    // Stopped, it is taken and sent the location; killed, it ends with the location unread.
+    kill(waiting[0], SIGSTOP);
+    engine::setWaitHook([&] { kill(waiting[0], SIGKILL); });
+    engine::Sound sound;
+    const engine::Result opened = system.createStream(fixture("tone440.wav").c_str(), &sound);
+    engine::setWaitHook(nullptr);
+    kill(waiting[0], SIGKILL);
+    ASSERT_EQ(opened, engine::ResultOk);
+    engine::Channel channel;
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    playFor(500ms);
+    EXPECT_GT(rms(channelOf(engine::takeCapturedAudio(), 0)), 0.01) << "the sound is heard";
+    system.release();
+}
+
 TEST(HostileInput, ADecoderThatStopsProducingEndsTheChannel)
 {
     engine::System system = captureSystem();
