@@ -3,6 +3,7 @@
 #include <gst/audio/audio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace engine::detail {
@@ -33,10 +34,50 @@ GstElement* makeCapsFilter(int channels)
 // wakes this process and the sound server a quarter as often as the default 10 ms would.
 constexpr gint64 RefillMicroseconds = 40000;
 
-void paceRefills(GstElement* sink)
+// The sound server takes raw audio at any rate and in any layout and converts it itself, but a
+// sink asks it again for every caps query of the chain's first negotiation: some seven round trips
+// before the first sound. The sink's own pad answers them here instead.
+GstPadProbeReturn answerForServer(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    static GstCaps* const taken = gst_caps_from_string(
+        "audio/x-raw, format=(string)F32LE, layout=(string)interleaved, rate=(int)[1, 384000], channels=(int)[1, 32]");
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    switch (GST_QUERY_TYPE(query)) {
+    case GST_QUERY_CAPS: {
+        GstCaps* filter = nullptr;
+        gst_query_parse_caps(query, &filter);
+        GstCaps* answer = filter ? gst_caps_intersect_full(filter, taken, GST_CAPS_INTERSECT_FIRST) : gst_caps_ref(taken);
+        gst_query_set_caps_result(query, answer);
+        gst_caps_unref(answer);
+        return GST_PAD_PROBE_HANDLED;
+    }
+    case GST_QUERY_ACCEPT_CAPS: {
+        GstCaps* caps = nullptr;
+        gst_query_parse_accept_caps(query, &caps);
+        gst_query_set_accept_caps_result(query, gst_caps_is_subset(caps, taken));
+        return GST_PAD_PROBE_HANDLED;
+    }
+    default:
+        return GST_PAD_PROBE_OK;
+    }
+}
+
+bool isServerSink(GstElement* sink)
+{
+    GstElementFactory* factory = gst_element_get_factory(sink);
+    return factory && std::strcmp(GST_OBJECT_NAME(factory), "pulsesink") == 0;
+}
+
+// Every sink as it joins the chain.
+void adopt(GstElement* sink)
 {
     if (GST_IS_AUDIO_BASE_SINK(sink))
         g_object_set(sink, "latency-time", RefillMicroseconds, nullptr);
+    if (isServerSink(sink)) {
+        GstPad* pad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &answerForServer, nullptr, nullptr);
+        gst_object_unref(pad);
+    }
 }
 
 // A sink that never joined the chain; it may have been opened already.
@@ -59,7 +100,7 @@ OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& band
     : chainBin(gst_bin_new(nullptr)), equaliser(make("equalizer-nbands")), panorama(make("audiopanorama")),
       volume(make("volume")), tail(make("audioresample")), sink(outputSink)
 {
-    paceRefills(outputSink);
+    adopt(outputSink);
     g_object_set(equaliser, "num-bands", BandCount, nullptr);
     // Simple panning turns the far side down without boosting the near one, so nothing clips.
     g_object_set(panorama, "method", 1, nullptr);
@@ -119,7 +160,7 @@ void OutputChain::setBand(int band, const BandValues& values)
 
 void OutputChain::replaceSink(GstElement* newSink)
 {
-    paceRefills(newSink);
+    adopt(newSink);
     if (GstElement* superseded = pendingSink.exchange(newSink))
         discard(superseded);
     GstPad* pad = gst_element_get_static_pad(tail, "src");
