@@ -141,11 +141,12 @@ void MprisService::seek(qlonglong offset)
     whenIdle([this, offset] {
         if (!canSeek())
             return;
-        const qlonglong target = std::max<qlonglong>(0, position() + offset);
-        if (target > lengthMicroseconds())
+        // Compared before adding: a client's offset may be as large as its type allows.
+        const qlonglong here = position();
+        if (offset > lengthMicroseconds() - here)
             player->next();
         else
-            seekTo(target);
+            seekTo(std::max<qlonglong>(0, here + offset));
     });
 }
 

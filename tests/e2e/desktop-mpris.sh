@@ -1,8 +1,9 @@
 #!/bin/bash
 # MPRIS on a private session bus, one player for all cases: Metadata of a tagged file, PlayPause
 # silences the null sink, Volume 0.5 halves the level (and is what the mixer's slider now says),
-# Next moves on, OpenUri plays a local file, the station's stream title arrives, PropertiesChanged
-# is sent, and Quit ends the program with its settings written.
+# Seek by the largest offset a client can send moves on, Next moves on, OpenUri plays a local file,
+# the station's stream title arrives, PropertiesChanged is sent, and Quit ends the program with its
+# settings written.
 PLAYER=$1
 ARTEFACTS=$2
 . "$(dirname "$0")/lib.sh"
@@ -12,11 +13,12 @@ e2e_begin
 make_tone "$WORK/tagged.mp3" 440 60 -c:a libmp3lame -metadata "title=Sång för Ærø" \
     -metadata "artist=Vellum Trio" -metadata album=Tones
 make_tone "$WORK/next.wav" 880 60
+make_tone "$WORK/third.wav" 1100 60
 make_tone "$WORK/opened.flac" 660 60
 
 dbus-monitor --session "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'" \
     >"$WORK/signals.txt" 2>&1 & _pids+=($!)
-start_player "$WORK/tagged.mp3" "$WORK/next.wav"
+start_player "$WORK/tagged.mp3" "$WORK/next.wav" "$WORK/third.wav"
 eventually 100 bash -c "$(declare -f mpris_get); MPRIS_NAME=$MPRIS_NAME; mpris_get PlaybackStatus | grep -q Playing" \
     || fail "PlaybackStatus never became Playing: $(mpris_get PlaybackStatus)"
 
@@ -51,20 +53,28 @@ awk -v f="${full:-0}" -v h="${half:-0}" 'BEGIN { exit !(f > 0.03 && h / f > 0.4 
     || fail "Volume 0.5 did not halve the level"
 mpris_set Volume "<1.0>" >/dev/null
 
-# Next: the second entry.
+# heard_hz NAME: the rough frequency of what the sink plays over the next 2 s.
+heard_hz() { record_start "$WORK/$1.wav"; sleep 2; record_stop; frequency "$WORK/$1.wav" 1.5; }
+
+# Seek past the end, by the largest offset there is: the second entry.
+mpris Seek 9223372036854775807 >/dev/null || fail "Seek failed"
+hz=$(heard_hz seeked)
+echo "after Seek past the end: ${hz} Hz"
+awk -v f="${hz:-0}" 'BEGIN { exit !(f > 840 && f < 920) }' || fail "Seek past the end did not move on"
+mpris_get Metadata | grep -q "file://$WORK/next.wav" || fail "Metadata after Seek: $(mpris_get Metadata)"
+
+# Next: the third entry.
 mpris Next >/dev/null
-record_start "$WORK/next-heard.wav"; sleep 2; record_stop
-hz=$(frequency "$WORK/next-heard.wav" 1.5)
+hz=$(heard_hz next-heard)
 echo "after Next: ${hz} Hz"
-awk -v f="${hz:-0}" 'BEGIN { exit !(f > 840 && f < 920) }' || fail "Next did not move on"
-mpris_get Metadata | grep -q "file://$WORK/next.wav" || fail "Metadata after Next: $(mpris_get Metadata)"
+awk -v f="${hz:-0}" 'BEGIN { exit !(f > 1060 && f < 1140) }' || fail "Next did not move on"
+mpris_get Metadata | grep -q "file://$WORK/third.wav" || fail "Metadata after Next: $(mpris_get Metadata)"
 
 # OpenUri of a local file.
 mpris OpenUri "file://$WORK/opened.flac" >/dev/null || fail "OpenUri failed"
 eventually 50 bash -c "$(declare -f mpris_get); MPRIS_NAME=$MPRIS_NAME; mpris_get Metadata | grep -q opened.flac" \
     || fail "OpenUri: $(mpris_get Metadata)"
-record_start "$WORK/opened-heard.wav"; sleep 2; record_stop
-hz=$(frequency "$WORK/opened-heard.wav" 1.5)
+hz=$(heard_hz opened-heard)
 echo "after OpenUri: ${hz} Hz"
 awk -v f="${hz:-0}" 'BEGIN { exit !(f > 620 && f < 700) }' || fail "OpenUri did not play the file"
 
