@@ -3,6 +3,7 @@
 #include "engine/DecodeErrors.h"
 #include "engine/DecoderPlugins.h"
 #include "engine/GstSetup.h"
+#include "engine/Tags.h"
 #include "engine/worker/DecoderFactory.h"
 
 #include <gst/audio/audio.h>
@@ -220,9 +221,13 @@ void Decoder::handle(GstMessage* message)
     case GST_MESSAGE_TAG: {
         GstTagList* tags = nullptr;
         gst_message_parse_tag(message, &tags);
-        gchar* text = gst_tag_list_to_string(tags);
-        send(Reply::Tags, text, std::strlen(text));
-        g_free(text);
+        // Only what the player shows: a file's other tags (private frames, say) can be any size.
+        if (GstTagList* shown = engine::detail::shownTags(tags)) {
+            gchar* text = gst_tag_list_to_string(shown);
+            send(Reply::Tags, text, std::strlen(text));
+            g_free(text);
+            gst_tag_list_unref(shown);
+        }
         gst_tag_list_unref(tags);
         break;
     }

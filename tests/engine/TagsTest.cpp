@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include <glib.h>
+
 using namespace enginetest;
 
 namespace {
@@ -32,6 +34,25 @@ TEST_P(TaggedFormat, HandsOverTitleArtistAndAlbumAsUtf8)
 
 INSTANTIATE_TEST_SUITE_P(Formats, TaggedFormat, testing::Values("tagged.mp3", "tagged.ogg", "tagged.flac"),
                          [](const auto& info) { return std::string(info.param).substr(7); });
+
+// A tag far larger than any real one (a 1.5 MB title) neither stops the sound nor the fields after it.
+TEST(SoundTags, AnOverlongTitleArrivesCutToWholeCharactersAndTheSoundPlays)
+{
+    engine::System system = captureSystem();
+    engine::Sound sound;
+    ASSERT_EQ(system.createStream(fixture("long-title.mp3").c_str(), &sound), engine::ResultOk);
+    engine::Channel channel;
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    const engine::SoundTags tags = tagsOf(sound);
+    EXPECT_EQ(tags.artist, "Vellum Trio");
+    EXPECT_EQ(tags.title.substr(0, 10), "ÆrøÆrø");
+    EXPECT_GT(tags.title.size(), 60000u);
+    EXPECT_LE(tags.title.size(), 65536u);
+    EXPECT_TRUE(g_utf8_validate(tags.title.data(), static_cast<gssize>(tags.title.size()), nullptr));
+    playFor(std::chrono::milliseconds(500));
+    EXPECT_GT(rms(channelOf(engine::takeCapturedAudio(), 0)), 0.05);
+    EXPECT_EQ(system.release(), engine::ResultOk);
+}
 
 TEST(SoundTags, EmptyWithoutTagsAndRefusedForAReleasedSound)
 {
