@@ -48,6 +48,8 @@ TEST(OpenFailures, EachEndsInItsResult)
 {
     TcpStub halfHeader("HTTP/1.0 200 OK\r\nContent-Ty");
     TcpStub notFound("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    TcpStub webPage("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<!DOCTYPE html><html><body>"
+                    + std::string(4000, 'x') + "</body></html>");
     const struct {
         std::string location;
         engine::Result expected;
@@ -65,6 +67,7 @@ TEST(OpenFailures, EachEndsInItsResult)
         {"http://127.0.0.1:1/x.mp3", engine::ResultNetConnect},
         {halfHeader.url(), engine::ResultNetConnect},
         {notFound.url(), engine::ResultFileNotFound},
+        {webPage.url(), engine::ResultFormat},   // it answered: what it sent is no sound
     };
     for (const auto& row : table)
         EXPECT_EQ(openResult(row.location), row.expected) << row.location;
