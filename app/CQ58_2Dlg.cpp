@@ -7,6 +7,7 @@
 #include "mixer/Mixer.h"
 #include "playlist/Playlist.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,8 @@ void CQ58_2Dlg::buildControls()
 void CQ58_2Dlg::OnInitDialog()
 {
     setWindowIcon(icon);
+    // Also for windows nobody owns, such as a message box while every window is minimised.
+    QApplication::setWindowIcon(icon);
 
     playlist = new Playlist(this, this);
     if (playlist->create() == 1)
