@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* RegistryName = "gstreamer-decoder-registry.bin";
 // What every decoder uses: its pipeline's elements and the decode bins' own (typefinding, queues).
-constexpr const char* AlwaysNeeded[] = {"coreelements", "playback", "app", "audioconvert", "typefindfunctions"};
+constexpr const char* AlwaysNeeded[] = {"coreelements", "playback", "app", "audioconvert", "audioresample",
+                                        "typefindfunctions"};
 // FFmpeg's plugin describes some 500 elements, most of them for pictures: on its own it takes longer
 // to set up than all the others on the list. Only formats the usual plugins lack need it (WMA, APE,
 // ALAC), and a decoder that finds nothing to decode such a sound with starts again with every plugin.
@@ -105,6 +106,11 @@ std::string pluginFoldersStamp()
     gst_version(&major, &minor, &micro, &nano);
     std::string stamp = "GStreamer " + std::to_string(major) + "." + std::to_string(minor) + "."
                         + std::to_string(micro) + "." + std::to_string(nano) + "\n";
+    // A list recorded by a program that needed other plugins is no list for this one.
+    stamp += "needed";
+    for (const char* plugin : AlwaysNeeded)
+        stamp += std::string(" ") + plugin;
+    stamp += "\n";
     stamp += folderStamp(VT_GST_PLUGIN_DIR);
     stamp += folderStamp(std::string(g_get_user_data_dir()) + "/gstreamer-1.0/plugins");
     for (const char* variable :

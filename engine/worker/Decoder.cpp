@@ -87,14 +87,16 @@ void Decoder::open(const std::string& location)
     bus = gst_element_get_bus(pipeline);
     GstElement* decodebin = gst_element_factory_make("uridecodebin", nullptr);
     convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    filter = gst_element_factory_make("capsfilter", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (!decodebin || !convert || !filter || !sink) {
+    if (!decodebin || !convert || !resample || !filter || !sink) {
         // GStreamer lacks a plugin every decoder needs: nothing can be played, and waiting would not help.
-        for (GstElement* made : {decodebin, convert, filter, sink})
+        for (GstElement* made : {decodebin, convert, resample, filter, sink})
             if (made)
                 gst_object_unref(gst_object_ref_sink(made));
         convert = nullptr;
+        filter = nullptr;
         const std::int32_t result = ResultFormat;
         send(Reply::Error, &result, sizeof result);
         return;
@@ -108,8 +110,8 @@ void Decoder::open(const std::string& location)
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &Decoder::onNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), decodebin, convert, filter, sink, nullptr);
-    gst_element_link_many(convert, filter, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), decodebin, convert, resample, filter, sink, nullptr);
+    gst_element_link_many(convert, resample, filter, sink, nullptr);
     GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
     gst_pad_add_probe(sinkPad, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                       &Decoder::onSinkEvent, this, nullptr);
@@ -254,7 +256,7 @@ void Decoder::startAgainWithEveryPlugin()
 
 void Decoder::sendFacts()
 {
-    GstPad* pad = gst_element_get_static_pad(convert, "src");
+    GstPad* pad = gst_element_get_static_pad(filter, "src");
     GstCaps* caps = gst_pad_get_current_caps(pad);
     gst_object_unref(pad);
     gint rate = 0;
@@ -279,6 +281,9 @@ void Decoder::sendFacts()
         facts.seekable = canSeek;
     }
     gst_query_unref(query);
+    // The player reads every later sample in the format told here: a stream that changes its rate
+    // or channels on the way (a station between programmes, files joined end to end) is converted.
+    g_object_set(filter, "caps", caps, nullptr);
     gchar* text = gst_caps_to_string(caps);
     gst_caps_unref(caps);
     std::string payload(reinterpret_cast<const char*>(&facts), sizeof facts);

@@ -1,5 +1,5 @@
-// The decoder process's one stream: uridecodebin ! audioconvert ! F32 ! appsink, its audio and
-// what its bus says written to the player as DecoderProtocol messages.
+// The decoder process's one stream: uridecodebin ! audioconvert ! audioresample ! F32 ! appsink, its
+// audio and what its bus says written to the player as DecoderProtocol messages.
 #pragma once
 
 #include "engine/DecoderProtocol.h"
@@ -44,6 +44,7 @@ private:
     std::mutex writing;   // the streaming thread writes audio, the main thread the rest
     GstElement* pipeline = nullptr;
     GstElement* convert = nullptr;
+    GstElement* filter = nullptr;   // the output's caps; the first ones, once told to the player
     GstElement* source = nullptr;
     GstBus* bus = nullptr;
     std::string uri;

@@ -115,12 +115,13 @@ void DecoderFactory::readyTheUsualElements()
     // a fork keeps only the forking one. Not the network source: its libraries would cost every
     // decoder memory, and a station's first sound waits far longer on its server.
     for (const char* name : {"mpg123", "ogg", "vorbis", "flac", "id3demux", "audioparsers", "wavparse",
-                             "typefindfunctions", "playback", "app", "audioconvert", "coreelements"})
+                             "typefindfunctions", "playback", "app", "audioconvert", "audioresample",
+                             "coreelements"})
         if (GstPlugin* plugin = gst_plugin_load_by_name(name))
             gst_object_unref(plugin);
-    for (const char* name : {"uridecodebin", "decodebin", "typefind", "filesrc", "queue", "multiqueue",
-                             "audioconvert", "capsfilter", "appsink", "id3demux", "mpegaudioparse",
-                             "mpg123audiodec", "oggdemux", "vorbisdec", "flacparse", "flacdec", "wavparse"})
+    for (const char* name : {"uridecodebin", "decodebin", "typefind", "filesrc", "queue", "multiqueue", "audioconvert",
+                             "audioresample", "capsfilter", "appsink", "id3demux", "mpegaudioparse", "mpg123audiodec",
+                             "oggdemux", "vorbisdec", "flacparse", "flacdec", "wavparse"})
         if (GstElement* element = gst_element_factory_make(name, nullptr))
             gst_object_unref(gst_object_ref_sink(element));
 }

@@ -44,7 +44,8 @@ void warmUp()
     if (fd < 0)
         return;
     const std::string description = "uridecodebin uri=file:///proc/self/fd/" + std::to_string(fd)
-                                    + " ! audioconvert ! audio/x-raw,format=F32LE ! fakesink sync=false";
+                                    + " ! audioconvert ! audioresample ! audio/x-raw,format=F32LE"
+                                    + " ! fakesink sync=false";
     if (GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr)) {
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         GstBus* bus = gst_element_get_bus(pipeline);

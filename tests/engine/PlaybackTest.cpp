@@ -108,6 +108,19 @@ struct Playing {
 
 constexpr double Rate = 44100.0;
 
+// The second part of a stream that changes rate and channels on the way is heard at its own pitch
+// and length, not read in the format the first part announced.
+TEST(Playback, AStreamThatChangesItsFormatOnTheWayKeepsItsPitch)
+{
+    Playing joined("rate-change.mp3");
+    ASSERT_TRUE(waitForEnd(joined.channel, 6s));
+    const std::vector<float> left = channelOf(engine::takeCapturedAudio(), 0);
+    EXPECT_NEAR(left.size() / Rate, 3.0, 0.25);
+    ASSERT_GT(left.size(), 2.6 * Rate);
+    const std::vector<float> secondPart(left.begin() + std::ptrdiff_t(1.4 * Rate), left.begin() + std::ptrdiff_t(2.6 * Rate));
+    EXPECT_NEAR(frequency(secondPart, int(Rate)), 660.0, 3.0);
+}
+
 TEST(Playback, PositionFollowsPlayAndSeekInFrames)
 {
     Playing track("tone440-20s.mp3");
