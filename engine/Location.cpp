@@ -12,10 +12,15 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
 
 } // namespace
 
+bool isNetworkLocation(const std::string& text)
+{
+    return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://");
+}
+
 Location locate(const std::string& text)
 {
     Location location;
-    if (startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://")) {
+    if (isNetworkLocation(text)) {
         location.network = true;
         location.uri = text;
         if (GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr)) {

@@ -3,6 +3,7 @@
 #include "engine/DecodeErrors.h"
 #include "engine/DecoderPlugins.h"
 #include "engine/GstSetup.h"
+#include "engine/Location.h"
 #include "engine/Tags.h"
 #include "engine/worker/DecoderFactory.h"
 
@@ -82,7 +83,7 @@ bool Decoder::serveCommand()
 void Decoder::open(const std::string& location)
 {
     uri = location;
-    network = g_str_has_prefix(uri.c_str(), "http://") || g_str_has_prefix(uri.c_str(), "https://");
+    network = engine::detail::isNetworkLocation(uri);
     pipeline = gst_pipeline_new(nullptr);
     bus = gst_element_get_bus(pipeline);
     GstElement* decodebin = gst_element_factory_make("uridecodebin", nullptr);

@@ -65,6 +65,7 @@ TEST(OpenFailures, EachEndsInItsResult)
         {VT_FIXTURE_DIR, engine::ResultFileBad},
         {"http://no-such-host.invalid/x.mp3", engine::ResultNetUrl},
         {"http://127.0.0.1:1/x.mp3", engine::ResultNetConnect},
+        {"Http://127.0.0.1:1/x.mp3", engine::ResultNetConnect},
         {halfHeader.url(), engine::ResultNetConnect},
         {notFound.url(), engine::ResultFileNotFound},
         {webPage.url(), engine::ResultFormat},   // it answered: what it sent is no sound

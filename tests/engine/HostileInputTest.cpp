@@ -88,6 +88,8 @@ TEST(HostileInput, TheEngineOutlivesEachAndTheNextSoundPlays)
         {"flac metadata blocks", fixture("flac-blocks.flac"), engine::ResultFileBad, engine::ResultFileBad, 12s, {}},
         {"header-only wav", fixture("header-only.wav"), engine::ResultOk, engine::ResultOk, 3s, 8s},
         {"finite http file", http.url("/finite.mp3"), engine::ResultOk, engine::ResultOk, 3s, 5s},
+        {"finite http file, scheme in capitals", "HTTP" + http.url("/finite.mp3").substr(4), engine::ResultOk,
+         engine::ResultOk, 3s, 5s},
         // Each connection drops: three drops are reconnected, the fourth ends the channel.
         {"drop on every connection", http.url("/drop.mp3"), engine::ResultOk, engine::ResultOk, 3s, 20s},
     };
@@ -112,7 +114,7 @@ TEST(HostileInput, TheEngineOutlivesEachAndTheNextSoundPlays)
         expectNextSoundPlays(next);
         next.release();
     }
-    EXPECT_EQ(http.requests("/finite.mp3"), 1) << "a finished download is not fetched again";
+    EXPECT_EQ(http.requests("/finite.mp3"), 2) << "a finished download is not fetched again";
     EXPECT_EQ(http.requests("/drop.mp3"), 4);
 }
 
