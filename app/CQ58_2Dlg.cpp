@@ -78,8 +78,14 @@ void showLevel(QProgressBar* bar, int level)
 {
     const int value = std::min(level, 100);
     const int width = bar->contentsRect().width();
-    if (value * width / 100 != bar->value() * width / 100)
-        bar->setValue(value);
+    if (value * width / 100 == bar->value() * width / 100)
+        return;
+    // Without its text the bar repaints itself only for a change of a whole chunk of its style (9 of
+    // 100), so a quiet sound would never leave the empty bar on the screen. Instead it is painted
+    // once for every change of width, with the next frame (enabling updates asks for the paint).
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
 }
 
 } // namespace
