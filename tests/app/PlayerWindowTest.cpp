@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,25 @@ TEST_F(PlayerWindow, FailedOpenKeepsThePreviousTrackFiguresAndNeverAdvances)
     EXPECT_EQ(window.lengthSamples, 1000);
     window.OnTimer();
     EXPECT_EQ(engine.opened.size(), 2u);              // the tick started nothing
+}
+
+// What reaches the window's backing store, not only what the bar would paint afresh: small steps
+// and quiet levels included.
+TEST_F(PlayerWindow, LevelBarsOnTheScreenFollowEveryLevel)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* bar = dlgItem<QProgressBar>(&window, 1030);
+    const QRect onWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    for (int level : {7, 10, 35, 33, 70, 64, 12, 5, 0, 3}) {
+        engine.wave[0] = (static_cast<float>(level) + 0.5f) / 100.0f;
+        window.OnTimer();
+        QTest::qWait(20);
+        const QImage shown = window.screen()->grabWindow(window.winId(), onWindow.x(), onWindow.y(),
+                                                         onWindow.width(), onWindow.height()).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "level " << level;
+    }
 }
 
 TEST_F(PlayerWindow, TickShowsLevelsSecondsAndSeekBar)
