@@ -5,7 +5,12 @@
 namespace engine::detail {
 namespace {
 
-constexpr const char* ShownFields[] = {GST_TAG_TITLE, GST_TAG_ARTIST, GST_TAG_ALBUM};
+struct ShownField {
+    const char* tag;
+    std::string SoundTags::*field;
+};
+constexpr ShownField Shown[] = {
+    {GST_TAG_TITLE, &SoundTags::title}, {GST_TAG_ARTIST, &SoundTags::artist}, {GST_TAG_ALBUM, &SoundTags::album}};
 
 // Cuts `text` (UTF-8) to at most ShownTagBytes, before the character that would cross the bound.
 void cutToBound(gchar* text)
@@ -35,22 +40,21 @@ void mergeTags(GstMessage* message, SoundTags& tags)
     gst_message_parse_tag(message, &list);
     if (!list)
         return;
-    takeString(list, GST_TAG_TITLE, tags.title);
-    takeString(list, GST_TAG_ARTIST, tags.artist);
-    takeString(list, GST_TAG_ALBUM, tags.album);
+    for (const ShownField& shown : Shown)
+        takeString(list, shown.tag, tags.*shown.field);
     gst_tag_list_unref(list);
 }
 
 GstTagList* shownTags(const GstTagList* tags)
 {
     GstTagList* shown = nullptr;
-    for (const char* field : ShownFields) {
+    for (const ShownField& field : Shown) {
         gchar* value = nullptr;
-        if (gst_tag_list_get_string(tags, field, &value) && value && *value) {
+        if (gst_tag_list_get_string(tags, field.tag, &value) && value && *value) {
             cutToBound(value);
             if (!shown)
                 shown = gst_tag_list_new_empty();
-            gst_tag_list_add(shown, GST_TAG_MERGE_REPLACE, field, value, nullptr);
+            gst_tag_list_add(shown, GST_TAG_MERGE_REPLACE, field.tag, value, nullptr);
         }
         g_free(value);
     }
