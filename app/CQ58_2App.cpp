@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+
 bool CQ58_2App::InitInstance(AudioEngine& engine, const std::function<void(PlayerControl&)>& ready)
 {
     // The settings file is fixed now, in the folder the program started in, for the whole run.
@@ -14,4 +17,10 @@ bool CQ58_2App::InitInstance(AudioEngine& engine, const std::function<void(Playe
         ready(dlg);
     dlg.exec();
     return false;
+}
+
+void endProcess()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -12,3 +12,7 @@ public:
     // before it shows. False tells the caller the application is over.
     bool InitInstance(AudioEngine& engine, const std::function<void(PlayerControl&)>& ready = {});
 };
+
+// Ends the process once the settings are written: tearing down the sound, the sound server's
+// connection, GStreamer and Qt kept it alive for seconds, and the system frees it all at once.
+[[noreturn]] void endProcess();

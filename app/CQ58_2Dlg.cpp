@@ -1,5 +1,6 @@
 #include "app/CQ58_2Dlg.h"
 
+#include "app/CQ58_2App.h"
 #include "shell/DialogUnits.h"
 #include "app/TickMath.h"
 #include "app/WindowPlacement.h"
@@ -295,7 +296,16 @@ void CQ58_2Dlg::raiseWindows()
     activateWindow();
 }
 
-void CQ58_2Dlg::quit() { close(); }
+void CQ58_2Dlg::quit()
+{
+    // A dialog or message box runs its own loop inside this window's, and closing the window would
+    // wait for the user to answer it: the program ends here instead, as the close would.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        OnClose();
+        endProcess();
+    }
+    close();
+}
 
 void CQ58_2Dlg::OnPlay() { startTrack(); }
 void CQ58_2Dlg::OnPause() { togglePause(); }

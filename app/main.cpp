@@ -3,6 +3,7 @@
 // already takes the locations over) alongside the one engine, and the player window.
 #include "app/CQ58_2App.h"
 #include "app/WaitInput.h"
+#include "control/PlayerControl.h"
 #include "desktop/CommandLine.h"
 #include "desktop/HandOver.h"
 #include "desktop/MprisService.h"
@@ -12,18 +13,32 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <glib-unix.h>
+
 #include <sys/prctl.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 
 namespace {
 // A file that takes longer to open waits for the windows, which must not wait long for it.
 constexpr std::chrono::milliseconds PlayAheadBudget(250);
+
+// A session that ends, Ctrl+C in a terminal and a terminal that closes end the player the way
+// closing it does, the window positions written. A second one finds the default action again.
+void quitOnSignals(PlayerControl& player)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, [](gpointer player) {
+            static_cast<PlayerControl*>(player)->quit();
+            return gboolean(G_SOURCE_REMOVE);
+        }, &player);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -65,12 +80,11 @@ int main(int argc, char** argv)
     CQ58_2App theApp;
     theApp.InitInstance(engine, [&](PlayerControl& player) {
         mpris.attach(player);
+        quitOnSignals(player);
         // Once the window shows: opening a location must not hold back its first paint.
         if (!commandLine.locations.empty())
             QTimer::singleShot(0, [&player, &commandLine] { player.openLocations(commandLine.locations); });
     });
-    // The windows are gone and the settings written. Tearing down the sound, the sound server's
-    // connection, GStreamer and Qt kept the process alive for seconds; the system frees it all now.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    // The windows are gone and the settings written.
+    endProcess();
 }
