@@ -71,8 +71,14 @@ bool isServerSink(GstElement* sink)
 // Every sink as it joins the chain.
 void adopt(GstElement* sink)
 {
-    if (GST_IS_AUDIO_BASE_SINK(sink))
-        g_object_set(sink, "latency-time", RefillMicroseconds, nullptr);
+    if (GST_IS_AUDIO_BASE_SINK(sink)) {
+        // The stream runs on the system clock, and the sink would steer its buffer by its own
+        // clock. The sound server's clock, read just after a seek or a pause restarts the stream,
+        // at times jumps to an absurd time and stays there: every later sample was then dropped as
+        // late or held for ever. Without steering, the sink places samples by the running time and
+        // resyncs only when the device has drifted past its alignment threshold.
+        g_object_set(sink, "latency-time", RefillMicroseconds, "slave-method", GST_AUDIO_BASE_SINK_SLAVE_NONE, nullptr);
+    }
     if (isServerSink(sink)) {
         GstPad* pad = gst_element_get_static_pad(sink, "sink");
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &answerForServer, nullptr, nullptr);

@@ -120,6 +120,46 @@ TEST(WaveData, ReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
     EXPECT_EQ(empty, 0) << "of 140 readings";
 }
 
+// Seeks and pauses in quick succession, as a client dragging a position bar sends them. On the
+// sound server: each one flushes and restarts its stream, whose clock once read wrong afterwards
+// dropped every later sample as late or held them for ever.
+TEST(ServerOutput, QuickSeeksAndPausesKeepTheSoundGoing)
+{
+    if (!soundServerRunning())
+        GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
+    const ExclusiveUse exclusive(soundServerLock());
+    engine::setCaptureOutput(false);
+    engine::System system;
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+    const struct Released {
+        engine::System& system;
+        ~Released() { system.release(); }
+    } released{system};
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(constantWav(0.25f, 0.25f, 120).c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    playFor(1s);
+    // The fault came at random moments: two rounds make it show almost always.
+    for (int round = 0; round < 2; ++round) {
+        for (const int seconds : {30, 60, 10, 90, 20, 50}) {
+            ASSERT_EQ(channel.setPosition(seconds * 44100), engine::ResultOk);
+            playFor(300ms);
+        }
+        ASSERT_EQ(channel.setPaused(true), engine::ResultOk);
+        playFor(400ms);
+        ASSERT_EQ(channel.setPaused(false), engine::ResultOk);
+        playFor(300ms);
+        std::uint32_t from = 0, to = 0;
+        ASSERT_EQ(channel.getPosition(&from), engine::ResultOk);
+        playFor(1500ms);
+        ASSERT_EQ(channel.getPosition(&to), engine::ResultOk);
+        ASSERT_TRUE(isPlaying(channel)) << "round " << round;
+        EXPECT_NEAR((double(to) - double(from)) / 44100, 1.5, 0.25) << "round " << round << ", from " << from / 44100.0 << " s";
+    }
+}
+
 TEST(WaveData, ReadsZeroWhilePaused)
 {
     Playing track(constantWav(-0.5f, 0.25f, 3));
