@@ -273,8 +273,9 @@ void CQ58_2Dlg::openLocations(const std::vector<std::string>& locations) { playl
 
 PlayerControl::PlaybackState CQ58_2Dlg::playbackState()
 {
-    // The tick's reading of the channel, at most one tick old.
-    if (!trackStarted || !isPlaying)
+    // What is heard: a sound plays on after Next at the end of the playlist, though no track
+    // counts as started any more.
+    if (!engine.isPlaying())
         return PlaybackState::Stopped;
     return engine.paused ? PlaybackState::Paused : PlaybackState::Playing;
 }

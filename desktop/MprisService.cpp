@@ -165,6 +165,12 @@ void MprisService::seekTo(qlonglong microseconds)
     emit seeked(microseconds);
 }
 
+// Playing or paused: the sound's tags, length and position mean something.
+bool MprisService::soundHeard() const
+{
+    return player && player->playbackState() != PlayerControl::PlaybackState::Stopped;
+}
+
 QString MprisService::playbackStatus() const
 {
     if (!player)
@@ -195,7 +201,7 @@ QVariantMap MprisService::metadata() const
     if (!player)
         return data;
     data.insert(QStringLiteral("xesam:url"), text(uriFromLocation(player->location)));
-    if (!player->trackStarted)
+    if (!soundHeard())
         return data;
     const engine::SoundTags tags = player->currentTags();
     if (!tags.title.empty())
@@ -211,7 +217,7 @@ QVariantMap MprisService::metadata() const
 
 qlonglong MprisService::lengthMicroseconds() const
 {
-    if (!player || !player->trackStarted)
+    if (!soundHeard())
         return 0;
     const int frames = player->getLength();   // -1: unknown (a stream)
     const int frequency = player->getDefaultFrequency();
@@ -220,7 +226,7 @@ qlonglong MprisService::lengthMicroseconds() const
 
 qlonglong MprisService::position() const
 {
-    if (!player || !player->trackStarted)
+    if (!soundHeard())
         return 0;
     const int frequency = player->getDefaultFrequency();
     return frequency > 0 ? static_cast<qlonglong>(player->getPosition()) * 1000000 / frequency : 0;

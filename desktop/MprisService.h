@@ -56,6 +56,7 @@ private:
     // announces what it changed.
     void whenIdle(const std::function<void()>& action);
     QVariantMap snapshot() const;
+    bool soundHeard() const;
     // Emits PropertiesChanged for every player property that differs from what was last announced.
     void announceChanges();
     QString trackId() const;

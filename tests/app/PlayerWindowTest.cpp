@@ -75,14 +75,16 @@ TEST_F(PlayerWindow, MixerVolumeSetFromOutsideMovesItsSliderAndTheSound)
     }
 }
 
-TEST_F(PlayerWindow, PlaybackStateFollowsTheTicksReading)
+TEST_F(PlayerWindow, PlaybackStateFollowsWhatIsHeard)
 {
     using State = PlayerControl::PlaybackState;
-    engine.playing = true;
-    window.OnTimer();
     EXPECT_EQ(window.playbackState(), State::Stopped);   // nothing started
-    window.startTrack();
-    window.OnTimer();
+    addEntries({"a"});
+    window.playlist->handOver(0);
+    engine.playing = true;
+    EXPECT_EQ(window.playbackState(), State::Playing);
+    window.next();                                       // nothing follows "a": it plays on
+    EXPECT_FALSE(window.trackStarted);
     EXPECT_EQ(window.playbackState(), State::Playing);
     engine.paused = true;
     EXPECT_EQ(window.playbackState(), State::Paused);

@@ -17,7 +17,11 @@ public:
         opened.push_back(path);
         return openSucceeds;
     }
-    void release() override { calls.push_back("release"); }
+    void release() override
+    {
+        calls.push_back("release");
+        playing = false;
+    }
     void togglePause() override { calls.push_back("togglePause"); }
     std::uint32_t getPosition() override { return position; }
     float getWaveSample(int channelOffset) override { return wave[channelOffset & 1]; }
