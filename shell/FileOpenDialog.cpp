@@ -79,10 +79,12 @@ void FileOpenDialog::relist()
 {
     entries->clear();
     openButton->setEnabled(false);
+    // Two icons shared by every entry: an icon of its own for each decoded its image again for
+    // each entry, and a folder of thousands of files froze the program for seconds.
+    const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon fileIcon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     const auto addEntry = [&](const std::string& name, bool isFolder) {
-        auto* item = new QListWidgetItem(
-            QApplication::style()->standardIcon(isFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon), shownName(name),
-            entries);
+        auto* item = new QListWidgetItem(isFolder ? folderIcon : fileIcon, shownName(name), entries);
         item->setData(NameRole, QByteArray::fromStdString(name));
         item->setData(FolderRole, isFolder);
     };

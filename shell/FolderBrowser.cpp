@@ -21,11 +21,11 @@ std::string pathOf(const QTreeWidgetItem* item)
     return item->data(0, PathRole).toByteArray().toStdString();
 }
 
-QTreeWidgetItem* folderItem(const std::string& path, const std::string& name)
+QTreeWidgetItem* folderItem(const std::string& path, const std::string& name, const QIcon& icon)
 {
     auto* item = new QTreeWidgetItem(QStringList(QFile::decodeName(QByteArray::fromStdString(name))));
     item->setData(0, PathRole, QByteArray::fromStdString(path));
-    item->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    item->setIcon(0, icon);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
 }
@@ -33,7 +33,8 @@ QTreeWidgetItem* folderItem(const std::string& path, const std::string& name)
 } // namespace
 
 FolderBrowser::FolderBrowser(QWidget* owner)
-    : QDialog(owner), tree(new QTreeWidget(this)), status(new QLabel(this))
+    : QDialog(owner), tree(new QTreeWidget(this)), status(new QLabel(this)),
+      folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon))
 {
     setWindowTitle(QStringLiteral("Browse For Folder"));
     resize(340, 420);
@@ -45,7 +46,7 @@ FolderBrowser::FolderBrowser(QWidget* owner)
 
     tree->setHeaderHidden(true);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree->addTopLevelItem(folderItem("/", "/"));
+    tree->addTopLevelItem(folderItem("/", "/", folderIcon));
     connect(tree, &QTreeWidget::itemExpanded, this, &FolderBrowser::listSubfolders);
     // The selection, not the current item: a view makes its first item current (unselected) when
     // it gains focus, and that is no choice of the user's.
@@ -73,7 +74,7 @@ void FolderBrowser::listSubfolders(QTreeWidgetItem* item)
     QList<QTreeWidgetItem*> children;
     for (const FolderEntry& entry : listFolder(path)) {
         if (entry.isFolder)
-            children << folderItem(childPath(path, entry.name), entry.name);
+            children << folderItem(childPath(path, entry.name), entry.name, folderIcon);
     }
     item->addChildren(children);
     if (children.isEmpty())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 #include <string>
 
@@ -35,5 +36,7 @@ private:
 
     QTreeWidget* tree;
     QLabel* status;
+    // One icon shared by every folder: an icon of its own decoded its image again for each.
+    QIcon folderIcon;
     QPushButton* okButton;
 };

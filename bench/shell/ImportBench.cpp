@@ -1,10 +1,13 @@
 // Cost of "Directory" on a large folder: listing, sorting and appending every file to the playlist
-// window, each append fitting both columns to their widest cell. The folders are made once.
+// window, each append fitting both columns to their widest cell. And of "Browse" on one: the open
+// dialog lists the folder and shows it. The folders are made once.
 #include "app/CQ58_2Dlg.h"
 #include "playlist/Playlist.h"
 #include "shell/CFileDropListCtrl.h"
+#include "shell/FileOpenDialog.h"
 #include "tests/support/FakeEngine.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -51,5 +54,17 @@ void BM_ImportFolder(benchmark::State& state)
 }
 // One iteration each: every run starts from an empty playlist.
 BENCHMARK(BM_ImportFolder)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BrowseFolder(benchmark::State& state)
+{
+    const std::string& folder = folderOf(static_cast<int>(state.range(0)));
+    FileOpenDialog dialog(nullptr, {{QStringLiteral("Audio (*.mp3)"), {"*.mp3"}}});
+    dialog.show();
+    for (auto _ : state) {
+        dialog.setFolder(folder);
+        QApplication::processEvents();   // laid out and painted, as the user sees it
+    }
+}
+BENCHMARK(BM_BrowseFolder)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
