@@ -316,14 +316,14 @@ void CQ58_2Dlg::OnNext() { next(); }
 
 void CQ58_2Dlg::OnShowPlaylist()
 {
-    playlist->show();
+    playlist->showNormal();   // also back from minimised
     playlist->activateWindow();
     dlgItem(this, IdPlaylist)->setEnabled(false);
 }
 
 void CQ58_2Dlg::OnShowMixer()
 {
-    mixer->show();
+    mixer->showNormal();
     mixer->activateWindow();
     dlgItem(this, IdMixer)->setEnabled(false);
 }

@@ -51,7 +51,7 @@ const char* const speakerModes[] = {"DEFAULT", "MONO", "STEREO", "QUAD", "SURROU
 } // namespace
 
 Mixer::Mixer(PlayerControl* player, QWidget* owner)
-    : ToolWindow(owner),
+    : ToolWindow(owner, IdMainMixerButton),
       parent(player)
 {
     Q_ASSERT(parent);
@@ -241,7 +241,7 @@ void Mixer::followDevices()
 void Mixer::OnHide()
 {
     hide();
-    dlgItem(parentWidget(), IdMainMixerButton)->setEnabled(true);
+    ownerButton()->setEnabled(true);
 }
 
 void Mixer::setEqualiserDefaults()

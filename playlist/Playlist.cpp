@@ -34,7 +34,7 @@ void onDropped(CFileDropListCtrl* control, const std::string& path, std::uint32_
 } // namespace
 
 Playlist::Playlist(PlayerControl* player, QWidget* owner)
-    : ToolWindow(owner),
+    : ToolWindow(owner, 1015),
       parent(player)
 {
     Q_ASSERT(parent);
@@ -214,7 +214,7 @@ void Playlist::OnBrowse()
 void Playlist::OnHide()
 {
     hide();
-    dlgItem(parentWidget(), 1015)->setEnabled(true);
+    ownerButton()->setEnabled(true);
 }
 
 void Playlist::OnListDoubleClick()

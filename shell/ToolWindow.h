@@ -2,14 +2,18 @@
 // and no close box, which Enter and Esc never end.
 #pragma once
 
+#include "shell/DialogUnits.h"
+
 #include <QDialog>
+#include <QEvent>
 
 class ToolWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ToolWindow(QWidget* owner)
-        : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+    // `ownerButtonId`: the owner's button that shows this window again.
+    ToolWindow(QWidget* owner, int ownerButtonId)
+        : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ownerButtonId(ownerButtonId) {}
 
     // The window's outer rectangle, also while hidden: a hidden window has no frame, so the frame
     // it had when last shown is added to it.
@@ -29,6 +33,20 @@ public slots:
     void accept() override {}
     void reject() override {}
 
+protected:
+    // Usable exactly while this window is off the screen.
+    QWidget* ownerButton() const { return dlgItem(parentWidget(), ownerButtonId); }
+
+    void changeEvent(QEvent* event) override
+    {
+        // A window manager may minimise the window from its title bar: the owner's button is then
+        // the way back, as after Hide.
+        if (event->type() == QEvent::WindowStateChange && ownerButton())
+            ownerButton()->setEnabled(isHidden() || isMinimized());
+        QDialog::changeEvent(event);
+    }
+
 private:
+    int ownerButtonId;
     QSize frameWhenShown;
 };

@@ -291,6 +291,16 @@ TEST_F(PlayerWindow, PlaylistAndMixerButtonsAreUsableExactlyWhileTheirWindowIsHi
     dlgItem<QPushButton>(&window, 1020)->click();
     EXPECT_FALSE(window.mixer->isHidden());
     EXPECT_FALSE(enabled(1020));
+
+    // Minimised from the title bar by a window manager: the button brings each back.
+    for (auto [shown, button] : {std::pair<QWidget*, int>{window.playlist, 1015}, {window.mixer, 1020}}) {
+        shown->showMinimized();
+        EXPECT_TRUE(enabled(button)) << button;
+        dlgItem<QPushButton>(&window, button)->click();
+        EXPECT_FALSE(shown->isMinimized()) << button;
+        EXPECT_FALSE(shown->isHidden()) << button;
+        EXPECT_FALSE(enabled(button)) << button;
+    }
 }
 
 } // namespace
