@@ -17,11 +17,9 @@ QString withProgramName(QString text)
 
 std::string fullLocation(const std::string& argument, const std::string& workingFolder)
 {
-    if (isWebLocation(argument))
-        return argument;
-    if (argument.rfind("file://", 0) == 0)
-        if (const auto path = locationFromUri(argument))
-            return *path;
+    // A URL as it is, a file URI as its path, the scheme in any case.
+    if (const auto location = locationFromUri(argument))
+        return *location;
     const std::filesystem::path path(argument);
     return path.is_absolute() ? argument : (std::filesystem::path(workingFolder) / path).string();
 }

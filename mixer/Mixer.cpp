@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,9 @@ void Mixer::OnVolumeReleased()
 
 void Mixer::changeVolume(float newVolume)
 {
+    // A value that is not a number (a client on the bus may send one) is no volume at all.
+    if (std::isnan(newVolume))
+        return;
     volumeSlider->setValue(mixermath::positionFromVolume(newVolume));
     OnVolumeReleased();
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST_F(PlayerWindow, MixerVolumeSetFromOutsideMovesItsSliderAndTheSound)
     const struct { float asked; int slider; float volume; const char* call; } cases[] = {
         {0.5f, 50, 0.5f, "setVolume 0.5"}, {0.234f, 77, 0.23f, "setVolume 0.23"},
         {1.7f, 0, 1.0f, "setVolume 1"},    {-0.2f, 100, 0.0f, "setVolume 0"},
+        {0.8f, 20, 0.8f, "setVolume 0.8"}, {std::nanf(""), 20, 0.8f, "setVolume 0.8"},   // ignored
     };
     for (const auto& c : cases) {
         window.changeMixerVolume(c.asked);
