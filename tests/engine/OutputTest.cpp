@@ -92,22 +92,37 @@ TEST(WaveData, GivesEachChannelsGreatestSampleWithItsSignAfterVolume)
     EXPECT_EQ(track.channel.getWaveData(nullptr, 1, 0), engine::ResultInvalidParam);
 }
 
+// A system with one channel on the sound server's default output, released at the end; skipped
+// without a server.
+class OnTheSoundServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!soundServerRunning())
+            GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
+        engine::setCaptureOutput(false);
+        ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+        ASSERT_EQ(system.init(1), engine::ResultOk);
+    }
+    void TearDown() override { system.release(); }
+    void play(const std::string& path)
+    {
+        ASSERT_EQ(system.createStream(path.c_str(), &sound), engine::ResultOk);
+        ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    }
+
+    const ExclusiveUse exclusive{soundServerLock()};
+    engine::System system;
+    engine::Sound sound;
+    engine::Channel channel;
+};
+
 // A reading that falls between two blocks still gives what is being heard, never a false 0. On the
 // sound server, whose buffer rides out a busy machine: the capture output has none, so a late block
 // there is a true gap in what it plays.
-TEST(WaveData, ReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
+TEST_F(OnTheSoundServer, WaveDataReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
 {
-    if (!soundServerRunning())
-        GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
-    const ExclusiveUse exclusive(soundServerLock());
-    engine::setCaptureOutput(false);
-    engine::System system;
-    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
-    ASSERT_EQ(system.init(1), engine::ResultOk);
-    engine::Sound sound;
-    engine::Channel channel;
-    ASSERT_EQ(system.createStream(constantWav(-0.5f, 0.25f, 30).c_str(), &sound), engine::ResultOk);   // outlasts a slow run
-    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    ASSERT_NO_FATAL_FAILURE(play(constantWav(-0.5f, 0.25f, 30)));   // outlasts a slow run
     int empty = 0;
     for (int reading = 0; reading < 150; ++reading) {
         playFor(33ms);
@@ -116,30 +131,15 @@ TEST(WaveData, ReadingsAtTheDisplayRateNeverBlinkToEmptyDuringASteadyTone)
         if (reading >= 10 && (values[0] == 0.0f || values[1] == 0.0f))
             ++empty;
     }
-    system.release();
     EXPECT_EQ(empty, 0) << "of 140 readings";
 }
 
 // Seeks and pauses in quick succession, as a client dragging a position bar sends them. On the
 // sound server: each one flushes and restarts its stream, whose clock once read wrong afterwards
 // dropped every later sample as late or held them for ever.
-TEST(ServerOutput, QuickSeeksAndPausesKeepTheSoundGoing)
+TEST_F(OnTheSoundServer, QuickSeeksAndPausesKeepTheSoundGoing)
 {
-    if (!soundServerRunning())
-        GTEST_SKIP() << "no sound server: start scripts/sound-server.sh and eval its env";
-    const ExclusiveUse exclusive(soundServerLock());
-    engine::setCaptureOutput(false);
-    engine::System system;
-    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
-    ASSERT_EQ(system.init(1), engine::ResultOk);
-    const struct Released {
-        engine::System& system;
-        ~Released() { system.release(); }
-    } released{system};
-    engine::Sound sound;
-    engine::Channel channel;
-    ASSERT_EQ(system.createStream(constantWav(0.25f, 0.25f, 120).c_str(), &sound), engine::ResultOk);
-    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    ASSERT_NO_FATAL_FAILURE(play(constantWav(0.25f, 0.25f, 120)));
     playFor(1s);
     // The fault came at random moments: two rounds make it show almost always.
     for (int round = 0; round < 2; ++round) {
