@@ -107,6 +107,8 @@ TEST_F(PlaylistWindow, TheLocationDialogBlocksOnlyTheMainWindowAndTakesTheKeys)
     bool checked = false;
     whenWindowOpens(QStringLiteral("Dialog"), [&](QWidget* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // On a busy machine the focus lands a moment after the window becomes active.
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == dlgItem(dialog, 1028); });
         EXPECT_EQ(QApplication::focusWidget(), dlgItem(dialog, 1028));
         QTest::mouseClick(check(1069), Qt::LeftButton);          // the playlist's Shuffle still works
         checked = check(1069)->isChecked();
@@ -202,6 +204,13 @@ TEST_F(PlaylistWindow, EnterAndEscNeverEndTheWindow)
     EXPECT_FALSE(playlist->isHidden());
     EXPECT_EQ(playlist->list->GetItemCount(), 1);
     EXPECT_TRUE(engine.opened.empty());
+
+    // Enter on a focused button presses it, as a click does.
+    QWidget* clear = dlgItem(playlist, 1025);   // "Clear"
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_EQ(playlist->list->GetItemCount(), 0);
+    EXPECT_FALSE(playlist->isHidden());
 }
 
 } // namespace
