@@ -414,11 +414,10 @@ void CQ58_2Dlg::keyPressEvent(QKeyEvent* event)
 {
     // Enter on a push button presses it; anywhere else it ends the window, like Esc, without
     // writing settings.
+    if (pressFocusedButton(event, this))
+        return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            accept();
+        accept();
         return;
     }
     QDialog::keyPressEvent(event);

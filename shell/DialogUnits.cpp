@@ -1,5 +1,7 @@
 #include "shell/DialogUnits.h"
 
+#include <QPushButton>
+
 #include <QFontMetrics>
 
 DialogUnits::DialogUnits(const QFont& font)
@@ -19,4 +21,14 @@ void setControlId(QWidget* control, int id)
 QWidget* dlgItem(const QWidget* window, int id)
 {
     return window->findChild<QWidget*>(QString::number(id));
+}
+
+bool pressFocusedButton(const QKeyEvent* event, const QWidget* window)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    auto* button = qobject_cast<QPushButton*>(window->focusWidget());
+    if (button)
+        button->click();
+    return button != nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QRect>
 #include <QWidget>
 
@@ -29,3 +30,6 @@ Control* dlgItem(const QWidget* window, int id)
 {
     return qobject_cast<Control*>(dlgItem(window, id));
 }
+
+// Enter on a focused push button presses it, as in any dialog; true when it did.
+bool pressFocusedButton(const QKeyEvent* event, const QWidget* window);

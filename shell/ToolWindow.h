@@ -1,5 +1,5 @@
 // A window that belongs to the player and stays until it is hidden: a tool window with a title bar
-// and no close box, which Enter and Esc never end.
+// and no close box, which Enter and Esc never end (Enter on a focused button presses it).
 #pragma once
 
 #include "shell/DialogUnits.h"
@@ -36,6 +36,12 @@ public slots:
 protected:
     // Usable exactly while this window is off the screen.
     QWidget* ownerButton() const { return dlgItem(parentWidget(), ownerButtonId); }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!pressFocusedButton(event, this))
+            QDialog::keyPressEvent(event);
+    }
 
     void changeEvent(QEvent* event) override
     {

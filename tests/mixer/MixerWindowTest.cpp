@@ -459,15 +459,21 @@ TEST_F(MixerWindow, HideGivesTheMainWindowItsMixerButtonBackAndKeysEndNothing)
     EXPECT_TRUE(mixer->isVisible());
     EXPECT_FALSE(mixerButton->isEnabled());
 
-    for (int id : {1055, 1067}) {
+    for (int id : {1055, 1067, 1066}) {               // Hide, Apply EQ, an equaliser box
         item(id)->setFocus();
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-            QTest::keyClick(item(id), key);
+        QTest::keyClick(item(id), Qt::Key_Escape);
     }
+    QTest::keyClick(item(1066), Qt::Key_Return);
     EXPECT_TRUE(mixer->isVisible());
     EXPECT_TRUE(engine.calls.empty());
 
-    click(1055);
+    // Enter on a focused button presses it, as a click does.
+    item(1067)->setFocus();
+    QTest::keyClick(item(1067), Qt::Key_Return);
+    EXPECT_EQ(engine.calls.size(), 10u);              // the ten bands
+    EXPECT_TRUE(mixer->isVisible());
+    item(1055)->setFocus();
+    QTest::keyClick(item(1055), Qt::Key_Enter);
     EXPECT_TRUE(mixer->isHidden());
     EXPECT_TRUE(mixerButton->isEnabled());
     type(1066, "55");
