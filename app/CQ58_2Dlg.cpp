@@ -2,6 +2,7 @@
 
 #include "app/CQ58_2App.h"
 #include "shell/DialogUnits.h"
+#include "shell/LevelBar.h"
 #include "app/TickMath.h"
 #include "app/WindowPlacement.h"
 #include "engine/AudioEngine.h"
@@ -154,10 +155,10 @@ void CQ58_2Dlg::buildControls()
     lengthEdit->setVisible(false);
 
     addButtons(last);
-    levelBarLeft = new QProgressBar(this);
+    levelBarLeft = new LevelBar(this);
     setControlId(levelBarLeft, IdLevelLeft);
     levelBarLeft->setGeometry(dlu.rect(146, 23, 67, 9));
-    levelBarRight = new QProgressBar(this);
+    levelBarRight = new LevelBar(this);
     setControlId(levelBarRight, IdLevelRight);
     levelBarRight->setGeometry(dlu.rect(146, 33, 67, 9));
     for (QProgressBar* bar : {levelBarLeft, levelBarRight}) {
