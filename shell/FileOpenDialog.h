@@ -1,6 +1,7 @@
 // A file-open dialog that lists names as the file system's bytes (FolderListing), so a file whose
 // name is not valid UTF-8 is listed (shown with a replacement character) and its exact path handed
 // on. The folder's subfolders and the files that fit the chosen filter are listed; ".." goes up.
+// A name or path typed as "File name" opens what the list does not show (hidden names included).
 #pragma once
 
 #include <QDialog>
@@ -10,7 +11,9 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 class FileOpenDialog : public QDialog {
@@ -32,14 +35,22 @@ public:
 
 private:
     void relist();
-    // Enters the selected folder, or takes the selected file and closes.
-    void openSelected();
+    // The typed name when there is one of its own, else the selected entry.
+    void openChosen();
+    // Enters the folder, or takes the file and closes.
+    void openEntry(const QListWidgetItem* entry);
+    // A typed name or path (relative to the listed folder, "~" for the home folder): enters a
+    // folder, takes a file that exists and closes, or says that there is no such file.
+    void openTyped(const QString& typed);
+    void showSelectedName();
 
     std::vector<NameFilter> filters;
     std::string folder;
     std::string chosen;
     QLabel* lookIn;
     QListWidget* entries;
+    QLineEdit* fileName;
+    QString nameFromList;   // what selecting a file put in fileName
     QComboBox* fileTypes;
     QPushButton* openButton;
 };

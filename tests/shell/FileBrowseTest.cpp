@@ -1,16 +1,20 @@
 #include "playlist/FileBrowse.h"
 #include "shell/FileOpenDialog.h"
+#include "shell/MessageBox.h"
 #include "tests/shell/TempTree.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +116,52 @@ TEST_F(FileBrowse, NamesThatAreNotUtf8AreListedAndHandedOnAsTheyAre)
         open(dialog, QStringLiteral("song\uFFFD.mp3"));
     });
     EXPECT_EQ(browseForAudioFile(nullptr), tree.path("odd\xFE/song\xFF.mp3"));
+}
+
+// A name or path typed as "File name" and ended with Enter, as a user does: relative to the listed
+// folder, absolute, or from the home folder; hidden names too. A folder is entered, a missing
+// file is said so and the dialog stays.
+TEST_F(FileBrowse, TypedNamesOpenFilesAndFolders)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(tree.path("sub")));
+    const struct {
+        std::vector<const char*> typed;   // each ended with Enter in turn
+        std::optional<std::string> chosen;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {{"a.mp3"}, tree.path("a.mp3"), {}},
+        {{".hidden.mp3"}, tree.path(".hidden.mp3"), {}},
+        {{"./sub/../noext"}, tree.path("noext"), {}},
+        {{"sub", "inner.mp3"}, tree.path("sub/inner.mp3"), {}},
+        {{"~/inner.mp3"}, tree.path("sub/inner.mp3"), {}},
+        {{"missing.mp3", "/nowhere/b.wav"}, std::nullopt,
+         {"missing.mp3\nFile not found.\nCheck the file name and try again.",
+          "/nowhere/b.wav\nFile not found.\nCheck the file name and try again."}},
+    };
+    for (const auto& each : cases) {
+        std::vector<std::string> messages;
+        setMessageHandler([&](const std::string& text) { messages.push_back(text); });
+        std::string absolute;
+        whenModalOpens([&](QWidget* dialog) {
+            qobject_cast<FileOpenDialog*>(dialog)->setFolder(tree.path());
+            qobject_cast<FileOpenDialog*>(dialog)->selectName("b.wav");   // a name typed over a selected one wins
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileName"));
+            EXPECT_TRUE(QTest::qWaitFor([fileName] { return fileName->hasFocus(); }));   // typing goes there at once
+            for (const char* typed : each.typed) {
+                ASSERT_TRUE(dialog->isVisible()) << typed;
+                fileName->selectAll();
+                QTest::keyClicks(fileName, QString::fromUtf8(typed));
+                QTest::keyClick(fileName, Qt::Key_Return);
+            }
+            if (dialog->isVisible())
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        EXPECT_EQ(browseForAudioFile(nullptr), each.chosen) << each.typed.front();
+        EXPECT_EQ(messages, each.messages) << each.typed.front();
+    }
+    setMessageHandler({});
+    qputenv("HOME", home);
 }
 
 } // namespace
