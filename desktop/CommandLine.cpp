@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -15,11 +17,24 @@ QString withProgramName(QString text)
     return text.replace(QStringLiteral("<executable_name>"), QStringLiteral("vellumtrope"));
 }
 
+// "scheme://…": a location of another kind, never a relative path.
+bool hasScheme(const std::string& argument)
+{
+    const std::size_t end = argument.find("://");
+    return end != std::string::npos && end > 0 && std::isalpha(static_cast<unsigned char>(argument[0]))
+        && std::all_of(argument.begin(), argument.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+           });
+}
+
 std::string fullLocation(const std::string& argument, const std::string& workingFolder)
 {
-    // A URL as it is, a file URI as its path, the scheme in any case.
+    // A URL as it is, a file URI as its path, the scheme in any case. Any other scheme stays as
+    // given, for the player to say that it cannot open it.
     if (const auto location = locationFromUri(argument))
         return *location;
+    if (hasScheme(argument))
+        return argument;
     const std::filesystem::path path(argument);
     return path.is_absolute() ? argument : (std::filesystem::path(workingFolder) / path).string();
 }
@@ -43,6 +58,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, const std::
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& argument = args[i];
+        if (argument.empty())
+            continue;   // names nothing (made a path, it would be the working folder)
         if (!optionsEnded && argument == "--")
             optionsEnded = true;
         else if (!optionsEnded && argument.size() > 1 && argument[0] == '-')

@@ -32,8 +32,9 @@ std::optional<std::string> locationFromUri(const std::string& uri)
 {
     if (isWebLocation(uri))
         return uri;
-    for (const std::string_view prefix : {"file://localhost/", "file:///"}) {
-        if (startsWithNoCase(uri, prefix)) {
+    // "file:/path" is the short form of "file:///path"; "file://host/" names another machine.
+    for (const std::string_view prefix : {"file://localhost/", "file:///", "file:/"}) {
+        if (startsWithNoCase(uri, prefix) && (prefix != "file:/" || !startsWithNoCase(uri, "file://"))) {
             const std::string path = uri.substr(prefix.size() - 1);
             return QByteArray::fromPercentEncoding(QByteArray::fromStdString(path)).toStdString();
         }

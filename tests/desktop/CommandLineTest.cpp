@@ -54,8 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/home/u/music/b.mp3", "/abs/a.ogg", "/home/u/music/sub/dir", "http://radio.example/live",
                    "HTTPS://x/y"},
                   0, ""},
-        ParseCase{"FileUriBecomesItsPath", {"file:///tmp/a%20b.mp3", "FILE:///tmp/c.ogg"}, Action::Run,
-                  {"/tmp/a b.mp3", "/tmp/c.ogg"}, 0, ""},
+        ParseCase{"FileUriBecomesItsPath", {"file:///tmp/a%20b.mp3", "FILE:///tmp/c.ogg", "file:/tmp/d%23.mp3"},
+                  Action::Run, {"/tmp/a b.mp3", "/tmp/c.ogg", "/tmp/d#.mp3"}, 0, ""},
+        ParseCase{"OtherSchemesStayAsGiven", {"sftp://host/a.mp3", "file://otherhost/b.mp3", "a:b.mp3"}, Action::Run,
+                  {"sftp://host/a.mp3", "file://otherhost/b.mp3", "/home/u/music/a:b.mp3"}, 0, ""},
+        ParseCase{"EmptyArgumentNamesNothing", {"", "a.mp3", ""}, Action::Run, {"/home/u/music/a.mp3"}, 0, ""},
         ParseCase{"BytesKept", {latin1Name}, Action::Run, {"/home/u/music/" + latin1Name}, 0, ""},
         ParseCase{"DoubleDashEndsOptions", {"--", "-v.mp3", "--help"}, Action::Run,
                   {"/home/u/music/-v.mp3", "/home/u/music/--help"}, 0, ""},
@@ -81,6 +84,7 @@ TEST(LocationUri, PathsAndUrlsRoundTripThroughUris)
         EXPECT_EQ(locationFromUri(uri), location);
     }
     EXPECT_EQ(locationFromUri("file://localhost/m/x.ogg"), "/m/x.ogg");
+    EXPECT_EQ(locationFromUri("File:/m/a%20b.ogg"), "/m/a b.ogg");
     EXPECT_EQ(locationFromUri("ftp://host/x.mp3"), std::nullopt);
     EXPECT_EQ(locationFromUri("file://otherhost/x.mp3"), std::nullopt);
     EXPECT_EQ(locationFromUri("relative.mp3"), std::nullopt);
