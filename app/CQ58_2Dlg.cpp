@@ -295,14 +295,36 @@ void CQ58_2Dlg::raiseWindows()
             window->showNormal();
         window->raise();
     }
-    activateWindow();
+    // The keys go where the user can answer: to a dialog or box in front, else to this window.
+    QWidget* front = dialogInFront();
+    if (!front)
+        front = this;
+    front->raise();
+    front->activateWindow();
+}
+
+// A modal dialog or box, or the location dialog, which runs a loop of its own with this window
+// disabled (its owner alone, as a dialog framework does, so Qt does not count it as modal).
+QWidget* CQ58_2Dlg::dialogInFront() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        return modal;
+    if (isEnabled())
+        return nullptr;
+    for (QObject* child : children()) {
+        auto* dialog = qobject_cast<QDialog*>(child);
+        if (dialog && dialog->isWindow() && dialog->isVisible() && dialog != playlist && dialog != mixer)
+            return dialog;
+    }
+    return nullptr;
 }
 
 void CQ58_2Dlg::quit()
 {
     // A dialog or message box runs its own loop inside this window's, and closing the window would
-    // wait for the user to answer it: the program ends here instead, as the close would.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    // wait for the user to answer it (or, disabled, refuse): the program ends here instead, as the
+    // close would.
+    if (dialogInFront() || !isEnabled()) {
         OnClose();
         endProcess();
     }

@@ -95,6 +95,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The dialog or box of ours that takes the input now, if any.
+    QWidget* dialogInFront() const;
     void buildControls();
     void restoreWindowPositions();
     void saveWindowPositions();

@@ -86,12 +86,20 @@ void MprisService::whenIdle(const std::function<void()>& action)
     announceChanges();
 }
 
-void MprisService::raise() { whenIdle([this] { player->raiseWindows(); }); }
+// Neither waits for an open to end: its message box would hold them until the user answers it.
+void MprisService::raise()
+{
+    if (player)
+        player->raiseWindows();
+}
 
 // After the reply has left: the window's end ends the program.
 void MprisService::quit()
 {
-    QTimer::singleShot(0, this, [this] { whenIdle([this] { player->quit(); }); });
+    QTimer::singleShot(0, this, [this] {
+        if (player)
+            player->quit();
+    });
 }
 
 void MprisService::play()
