@@ -198,16 +198,22 @@ void Playlist::OnClear()
     order.clear();
 }
 
+// The window manager gives the keys back to the main window when a chooser closes, where a stray
+// Esc ends the player: they go back to this window, where the user was.
 void Playlist::OnDirectory()
 {
     CFolderDialog mydlg(std::string(), 0, nullptr);
-    if (mydlg.DoModal() == CFolderDialog::IDOK)
+    const bool chosen = mydlg.DoModal() == CFolderDialog::IDOK;
+    activateWindow();
+    if (chosen)
         importFolder(mydlg.GetSelectedFolder());
 }
 
 void Playlist::OnBrowse()
 {
-    if (const auto pathName = browseForAudioFile(this))
+    const auto pathName = browseForAudioFile(this);
+    activateWindow();
+    if (pathName)
         appendLocation(*pathName);
 }
 

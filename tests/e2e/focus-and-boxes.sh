@@ -4,7 +4,9 @@
 #    main window; after a click in the playlist's list its field has the keyboard at each of 24 openings
 #    (the typed text is seen in a screenshot of the field);
 #  - a location that cannot be opened gives two message boxes, both over the playlist the user was in;
-#  - after OK on "Enter a number." the mixer is the active window and typed keys land in the bad box.
+#  - after OK on "Enter a number." the mixer is the active window and typed keys land in the bad box;
+#  - after the playlist's file and folder choosers close, the playlist is active again (not the main
+#    window, where a stray Esc would end the player).
 PLAYER=$1
 ARTEFACTS=$2
 . "$(dirname "$0")/lib.sh"
@@ -130,3 +132,17 @@ click_dlu "$mixer" 256 289 33 192             # Apply EQ again: the box now read
 sleep 1.5
 [ -z "$(visible_named vellumtrope)" ] || fail "the keys typed after OK did not reach the box"
 echo "after OK the mixer was active and the keys went into the bad box"
+
+# --- The choosers give the keys back to the playlist.
+for chooser in "Browse 194 11 Open" "Directory 154 11 Browse For Folder"; do
+    read -r button x y title <<<"$chooser"
+    xdotool windowactivate --sync "$player"
+    click_dlu "$playlist" 229 313 "$x" "$y"
+    dialog=$(window_named "$title")
+    [ -n "$dialog" ] || fail "$button: no window named $title"
+    sleep 0.3
+    close_dialog "$dialog"
+    eventually 30 eval '[ "$(xdotool getactivewindow)" = "$playlist" ]' ||
+        fail "after $button's chooser closed the active window is '$(xdotool getactivewindow getwindowname)', not the playlist"
+done
+echo "after the file and folder choosers closed the playlist was active"
