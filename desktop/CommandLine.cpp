@@ -35,8 +35,12 @@ std::string fullLocation(const std::string& argument, const std::string& working
         return *location;
     if (hasScheme(argument))
         return argument;
+    // One name for one file: without "." and "..", as the launcher names what it plays ahead.
     const std::filesystem::path path(argument);
-    return path.is_absolute() ? argument : (std::filesystem::path(workingFolder) / path).string();
+    std::string full = (path.is_absolute() ? path : std::filesystem::path(workingFolder) / path).lexically_normal().string();
+    if (full.size() > 1 && full.ends_with('/'))
+        full.pop_back();
+    return full;
 }
 
 } // namespace

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/home/u/music/b.mp3", "/abs/a.ogg", "/home/u/music/sub/dir", "http://radio.example/live",
                    "HTTPS://x/y"},
                   0, ""},
+        ParseCase{"DotsAndDoubleSlashesLeftOut", {".", "../a/./b.wav", "/abs//c/../d.ogg", "sub/"}, Action::Run,
+                  {"/home/u/music", "/home/u/a/b.wav", "/abs/d.ogg", "/home/u/music/sub"}, 0, ""},
         ParseCase{"FileUriBecomesItsPath", {"file:///tmp/a%20b.mp3", "FILE:///tmp/c.ogg", "file:/tmp/d%23.mp3"},
                   Action::Run, {"/tmp/a b.mp3", "/tmp/c.ogg", "/tmp/d#.mp3"}, 0, ""},
         ParseCase{"OtherSchemesStayAsGiven", {"sftp://host/a.mp3", "file://otherhost/b.mp3", "a:b.mp3"}, Action::Run,
