@@ -1,5 +1,5 @@
 // Whether a window placed with its frame's top-left corner at a point could still be dragged:
-// some part of its title bar must lie on a screen.
+// enough of its title bar to grab must lie on a screen.
 #pragma once
 
 #include <QPoint>

@@ -1,9 +1,12 @@
 #include "app/CQ58_2Dlg.h"
+#include "app/WindowPlacement.h"
 #include "playlist/Playlist.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/FakeEngine.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -131,6 +134,31 @@ TEST_F(WindowPositions, NamesMustMatchExactlyAndTitleBarsStayReachable)
     auto window = startWindow();
     EXPECT_EQ(window->pos(), fresh.pos());
     EXPECT_EQ(window->playlist->pos(), fresh.playlist->pos());
+}
+
+// A stored position counts only when enough of the title bar to grab lies on a screen: 40 pixels
+// of its width and half of its height.
+TEST(TitleBar, CountsOnlyWhenEnoughOfItCanBeGrabbed)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize frame(300, 200);
+    const struct {
+        QPoint topLeft;
+        bool reachable;
+    } cases[] = {
+        {screen.topLeft() + QPoint(10, 10), true},
+        {QPoint(screen.left() + 10, screen.top() - 10), true},     // half the bar above the screen
+        {QPoint(screen.left() + 10, screen.top() - 11), false},
+        {QPoint(screen.left() + 10, screen.top() - 19), false},    // one pixel row: nothing to grab
+        {QPoint(screen.left() - 260, screen.top()), true},         // 40 pixels of its width
+        {QPoint(screen.left() - 261, screen.top()), false},
+        {QPoint(screen.right() - 39, screen.top()), true},
+        {QPoint(screen.right() - 38, screen.top()), false},
+        {QPoint(screen.left() + 10, screen.bottom() - 9), true},
+        {QPoint(screen.left() + 10, screen.bottom() - 8), false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(titleBarOnScreen(each.topLeft, frame), each.reachable) << each.topLeft.x() << "," << each.topLeft.y();
 }
 
 TEST_F(WindowPositions, UnreadableSettingsLeaveTemplatePositions)
