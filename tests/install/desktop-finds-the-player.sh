@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix and checks it as a desktop reads it: the program and its
 # libraries, a desktop entry and AppStream metainfo that Debian's validators accept, the icon in
 # every usual size, and a MimeType list that claims each format the player opens under the name the
-# desktop's MIME database gives the fixture files (a file manager offers "Open with" by that name).
+# desktop's MIME database gives the fixture files (a file manager offers "Open with" by that name),
+# and that the desktop, reading the prefix, offers the player for those types.
 # Usage: desktop-finds-the-player.sh BUILD_DIR FIXTURE_DIR
 set -u
 BUILD=$1
@@ -51,6 +52,9 @@ for file in tone440.mp3 tone440.wav tone440.ogg tone440.flac tone440.wma tiny.mi
     *";$type;"*) echo "$file: $type" ;;
     *) fail "$file is ${type:-of no type}, which MimeType= does not list" ;;
     esac
+    # As "Open with" asks, with the prefix among the data folders and its bin on the PATH.
+    PATH=$P/bin:$PATH XDG_DATA_DIRS=$P/share:/usr/share XDG_DATA_HOME=$SCRATCH/no-user-data gio mime "$type" | grep -q "vellumtrope.desktop" \
+        || fail "the desktop does not offer the player for $type"
 done
 
 [ $failures = 0 ] || exit 1
