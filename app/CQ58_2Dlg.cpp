@@ -196,6 +196,9 @@ void CQ58_2Dlg::OnInitDialog()
     // Positions go in before any window is shown: a window that exists natively would take the
     // point as its inner corner (its frame is not known yet) and creep by the frame at every start.
     restoreWindowPositions();
+    // This window first: a window manager that meets an owned window before its owner takes it for
+    // a window of its own, which then neither stays above its owner nor is minimised with it.
+    show();
     playlist->show();
 
     location = defaultLocation;
