@@ -2,7 +2,10 @@
 
 #include "engine/ServerSinkLayout.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine::detail {
 namespace {
@@ -10,6 +13,24 @@ namespace {
 constexpr const char* DefaultOutputName = "Default output";
 constexpr const char* OutputClass = "Audio/Sink";
 constexpr const char* ServerProvider = "pulsedeviceprovider";
+// How often the list looks whether the sound server was started anew: a file's status, no more.
+constexpr auto ServerLookInterval = std::chrono::seconds(1);
+
+// Where a local sound server listens, as its clients find it; empty for a server elsewhere.
+std::string serverSocketPath()
+{
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) {
+        const std::string given = server;
+        if (given.starts_with("unix:"))
+            return given.substr(5);
+        return given.starts_with('/') ? given : std::string();
+    }
+    if (const char* runtime = std::getenv("PULSE_RUNTIME_PATH"); runtime && *runtime)
+        return std::string(runtime) + "/native";
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return std::string(runtime) + "/pulse/native";
+    return {};
+}
 
 // The sound server's name for its sink where the device has one, else what it shows.
 std::string identityOf(GstDevice* device)
@@ -39,24 +60,62 @@ GstElement* makeDefaultSink()
     return gst_element_factory_make("autoaudiosink", nullptr);
 }
 
-DeviceList::DeviceList()
+DeviceList::DeviceList() : lastServerLook(std::chrono::steady_clock::now())
+{
+    startWatch();
+}
+
+DeviceList::~DeviceList()
+{
+    stopWatch();
+    for (GstDevice* device : devices)
+        gst_object_unref(device);
+}
+
+DeviceList::ServerSocket DeviceList::serverSocket()
+{
+    const std::string path = serverSocketPath();
+    struct stat status{};
+    if (path.empty() || stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::pair(status.st_dev, status.st_ino);
+}
+
+void DeviceList::startWatch()
 {
     // The server's own provider alone, when it answers, spares loading plugins that list nothing.
-    provider = gst_device_provider_factory_get_by_name(ServerProvider);
-    if (provider && !gst_device_provider_start(provider))
-        g_clear_object(&provider);
-    GList* found = nullptr;
-    if (provider) {
-        bus = gst_device_provider_get_bus(provider);
-        found = gst_device_provider_get_devices(provider);
-    } else {
-        monitor = gst_device_monitor_new();
-        gst_device_monitor_add_filter(monitor, OutputClass, nullptr);
-        if (gst_device_monitor_start(monitor)) {
-            bus = gst_device_monitor_get_bus(monitor);
-            found = gst_device_monitor_get_devices(monitor);
-        }
+    if (GstDeviceProvider* server = startedServerProvider()) {
+        watch(server);
+        return;
     }
+    monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, OutputClass, nullptr);
+    if (!gst_device_monitor_start(monitor))
+        return;
+    bus = gst_device_monitor_get_bus(monitor);
+    takeAll(gst_device_monitor_get_devices(monitor));
+}
+
+GstDeviceProvider* DeviceList::startedServerProvider()
+{
+    const ServerSocket server = serverSocket();
+    GstDeviceProvider* started = gst_device_provider_factory_get_by_name(ServerProvider);
+    if (started && !gst_device_provider_start(started))
+        g_clear_object(&started);
+    if (started)
+        watchedServer = server;
+    return started;
+}
+
+void DeviceList::watch(GstDeviceProvider* server)
+{
+    provider = server;
+    bus = gst_device_provider_get_bus(provider);
+    takeAll(gst_device_provider_get_devices(provider));
+}
+
+void DeviceList::takeAll(GList* found)
+{
     for (GList* item = found; item; item = item->next) {
         take(GST_DEVICE(item->data));
         gst_object_unref(item->data);
@@ -64,20 +123,18 @@ DeviceList::DeviceList()
     g_list_free(found);
 }
 
-DeviceList::~DeviceList()
+void DeviceList::stopWatch()
 {
     if (provider) {
         gst_device_provider_stop(provider);
-        gst_object_unref(provider);
+        g_clear_object(&provider);
     }
     if (monitor) {
         gst_device_monitor_stop(monitor);
-        gst_object_unref(monitor);
+        g_clear_object(&monitor);
     }
     if (bus)
-        gst_object_unref(bus);
-    for (GstDevice* device : devices)
-        gst_object_unref(device);
+        g_clear_object(&bus);
 }
 
 DeviceList& deviceList()
@@ -103,8 +160,30 @@ void DeviceList::drop(GstDevice* device)
     devices.erase(found);
 }
 
+void DeviceList::changed()
+{
+    layouts.clear();
+    takeDefaultSinkChannelsAskedAhead();   // asked of the list before this change
+    ++changeCount;
+}
+
 void DeviceList::refresh()
 {
+    if (const auto now = std::chrono::steady_clock::now(); now - lastServerLook >= ServerLookInterval) {
+        lastServerLook = now;
+        // The old watch goes first: the provider may be one object for the process. Should the new
+        // server not answer yet, the next look tries again.
+        if (const ServerSocket server = serverSocket(); server && server != watchedServer) {
+            const std::vector<GstDevice*> before = std::exchange(devices, {});
+            stopWatch();
+            if (GstDeviceProvider* fresh = startedServerProvider())
+                watch(fresh);
+            for (GstDevice* device : before)
+                gst_object_unref(device);
+            if (!before.empty() || !devices.empty())
+                changed();
+        }
+    }
     if (!bus)
         return;
     const auto kinds = GstMessageType(GST_MESSAGE_DEVICE_ADDED | GST_MESSAGE_DEVICE_REMOVED | GST_MESSAGE_DEVICE_CHANGED);
@@ -131,11 +210,8 @@ void DeviceList::refresh()
             }
             break;
         }
-        if (devices.size() != before || replaced) {
-            layouts.clear();
-            takeDefaultSinkChannelsAskedAhead();   // asked of the list before this change
-            ++changeCount;
-        }
+        if (devices.size() != before || replaced)
+            changed();
         if (device)
             gst_object_unref(device);
         if (previous)

@@ -4,9 +4,14 @@
 
 #include <gst/gst.h>
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::detail {
@@ -22,7 +27,9 @@ public:
     DeviceList(const DeviceList&) = delete;
     DeviceList& operator=(const DeviceList&) = delete;
 
-    // Takes in the additions and removals the watch reported since the last call.
+    // Takes in the additions and removals the watch reported since the last call, and lists the
+    // devices afresh once the sound server is there anew (started, or restarted: a watch on the
+    // server that went lists nothing new, and its devices no longer open).
     void refresh();
     // Grows by one with every change taken in.
     std::uint32_t changes() const { return changeCount; }
@@ -39,8 +46,20 @@ public:
     int channels(const std::string& identity);
 
 private:
+    // The socket's file, which a server makes anew each time it starts; nothing while there is none.
+    using ServerSocket = std::optional<std::pair<dev_t, ino_t>>;
+    static ServerSocket serverSocket();
+
+    // Starts watching (the server's provider when it answers, else every provider) and lists what is there.
+    void startWatch();
+    // The server's provider, started, when the server answers; it then is the server watched.
+    GstDeviceProvider* startedServerProvider();
+    void watch(GstDeviceProvider* server);
+    void takeAll(GList* found);
+    void stopWatch();
     void take(GstDevice* device);
     void drop(GstDevice* device);
+    void changed();
 
     GstDeviceProvider* provider = nullptr;   // the sound server's own, when it answers
     GstDeviceMonitor* monitor = nullptr;     // every provider otherwise
@@ -48,6 +67,8 @@ private:
     std::vector<GstDevice*> devices;
     std::map<std::string, int> layouts;      // identity → channels, asked once per list
     std::uint32_t changeCount = 0;
+    ServerSocket watchedServer;
+    std::chrono::steady_clock::time_point lastServerLook;
 };
 
 // The process's one device list, made at first use. Callers hold the library's lock.

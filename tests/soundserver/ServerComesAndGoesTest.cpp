@@ -1,0 +1,87 @@
+// The output devices follow a sound server that starts after the engine and one that restarts: its
+// sinks are listed afresh, and a chosen one opens on it.
+#include "tests/engine/SoundServerSupport.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+using namespace enginetest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A headless sound server in a folder of its own, with the null sinks given, for this process and
+// what it starts.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        char folder[] = "/tmp/vt-own-server-XXXXXX";
+        root = mkdtemp(folder);
+        setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+        setenv("PULSE_RUNTIME_PATH", (root + "/pulse").c_str(), 1);
+        setenv("PULSE_STATE_PATH", (root + "/state").c_str(), 1);
+        unsetenv("PULSE_SERVER");
+    }
+    ~OwnServer()
+    {
+        stop();
+        std::filesystem::remove_all(root);
+    }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    // Sinks as (name, description).
+    bool start(const std::vector<std::pair<std::string, std::string>>& sinks)
+    {
+        std::ofstream script(root + "/server.pa");
+        script << "load-module module-native-protocol-unix auth-anonymous=1\n";
+        for (const auto& [name, description] : sinks)
+            script << "load-module module-null-sink sink_name=" << name << " rate=44100 channels=2"
+                   << " sink_properties=device.description=" << description << "\n";
+        script.close();
+        return std::system(("pulseaudio -n -F " + root + "/server.pa --daemonize=yes --exit-idle-time=-1"
+                            " --use-pid-file=yes --realtime=no --high-priority=no --log-target=file:" + root
+                            + "/server.log </dev/null >/dev/null 2>&1 && for i in $(seq 50); do"
+                              " pactl info >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1").c_str())
+            == 0;
+    }
+    void stop()
+    {
+        std::system(("pid=$(cat " + root + "/pulse/pid 2>/dev/null) && kill $pid 2>/dev/null &&"
+                     " while kill -0 $pid 2>/dev/null; do sleep 0.05; done").c_str());
+    }
+
+private:
+    std::string root;
+};
+
+TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndOpen)
+{
+    if (std::system("command -v pulseaudio >/dev/null") != 0)
+        GTEST_SKIP() << "no pulseaudio";
+    OwnServer server;   // none running yet
+    engine::setCaptureOutput(false);
+    engine::System system;
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+    EXPECT_EQ(driverNamed(system, "First"), -1);
+
+    ASSERT_TRUE(server.start({{"first", "First"}}));
+    EXPECT_GT(driverNamed(system, "First"), 0) << "a server started after the engine";
+
+    server.stop();
+    ASSERT_TRUE(server.start({{"first", "First"}, {"second", "Second"}}));
+    const int second = driverNamed(system, "Second");
+    ASSERT_GT(second, 0) << "a sink of the restarted server";
+    ASSERT_EQ(system.setDriver(second), engine::ResultOk);
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    EXPECT_EQ(sinkInputsOnceThey({{"second", 2}}), (std::vector<SinkInput>{{"second", 2}}));
+    system.release();
+}
+
+} // namespace
