@@ -65,8 +65,13 @@ int main(int argc, char** argv)
     AudioEngine engine(&showMessage);
     if (fileGiven)
         engine::prepareOutput();   // ready for the file's stream by the time its audio comes
-    if (claim.get() == MprisService::Claim::HeldByAnother)
-        return handOver(commandLine.locations) ? 0 : 1;
+    if (claim.get() == MprisService::Claim::HeldByAnother) {
+        if (handOver(commandLine.locations))
+            return 0;
+        // It may still take them once it answers: what is known is that it did not say so.
+        std::fputs("vellumtrope: the running player did not answer\n", stderr);
+        return 1;
+    }
     // It sounds while the windows are made; the playlist's open of it takes the sound over.
     if (fileGiven)
         engine.playAhead(commandLine.locations.front(), PlayAheadBudget);

@@ -49,7 +49,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, const std::
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays audio files, folders and internet radio."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not Qt's own help option: its --help-all promises Qt's options, which are not taken here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
+    QCommandLineOption helpAll(QStringLiteral("help-all"));
+    helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(helpAll);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("locations"),
                                  QStringLiteral("Files, folders or http(s) URLs, appended to the playlist in "
@@ -75,7 +81,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args, const std::
     if (!parser.parse(options)) {
         result.action = Action::Refuse;
         result.text = (parser.errorText() + QLatin1Char('\n') + withProgramName(parser.helpText())).toStdString();
-    } else if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    } else if (parser.isSet(help) || parser.isSet(helpAll)) {
         result.action = Action::PrintHelp;
         result.text = withProgramName(parser.helpText()).toStdString();
     } else if (parser.isSet(version)) {

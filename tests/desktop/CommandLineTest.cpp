@@ -74,6 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownOptionShowsUsage", {"-x"}, Action::Refuse, {}, 2, "Usage: vellumtrope"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The help lists only what the program takes: Qt's own options (-platform, ...) are not.
+TEST(CommandLine, HelpPromisesNoQtOptions)
+{
+    const CommandLine parsed = CommandLine::parse({"vellumtrope", "--help"}, "/");
+    EXPECT_EQ(parsed.text.find("Qt"), std::string::npos) << parsed.text;
+    EXPECT_EQ(parsed.text.find("help-all"), std::string::npos) << parsed.text;
+    EXPECT_NE(parsed.text.find("--help"), std::string::npos) << parsed.text;
+}
+
 TEST(LocationUri, PathsAndUrlsRoundTripThroughUris)
 {
     const std::vector<std::pair<std::string, std::string>> cases{

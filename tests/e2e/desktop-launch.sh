@@ -1,8 +1,8 @@
 #!/bin/bash
 # The command line and the single instance, on the real program under a private session bus:
 # --help/--version without a display, an unknown option, a file given at start plays, a second
-# launch hands its file over and ends, a second launch without files raises the first; a file
-# given at start is heard once from its beginning.
+# launch hands its file over and ends (and says so when the first does not answer), a second launch
+# without files raises the first; a file given at start is heard once from its beginning.
 PLAYER=$1
 ARTEFACTS=$2
 . "$(dirname "$0")/lib.sh"
@@ -95,3 +95,11 @@ done
 kill -0 "$PLAYER_PID" 2>/dev/null || fail "the player ended after a missing file"
 mpris_get PlaybackStatus | grep -q Stopped || fail "after a missing file: $(mpris_get PlaybackStatus)"
 echo "missing file: $boxes message box(es), the player runs on"
+
+# A running player that does not answer (stopped here): the second launch says so and fails.
+kill -STOP "$PLAYER_PID"
+err=$( (cd "$WORK" && timeout 15 "$PLAYER" "high tone.ogg") 2>&1 >/dev/null); status=$?
+kill -CONT "$PLAYER_PID"
+[ $status = 1 ] && echo "$err" | grep -q "the running player did not answer" \
+    || fail "a hand-over to a player that did not answer exited $status and said '$err'"
+echo "a player that does not answer: the second launch says so and exits 1"
