@@ -68,6 +68,9 @@ void Playlist::buildControls()
     setControlId(list, IdList);
     list->setGeometry(dlu.rect(9, 33, 211, 273));
     connect(list, &CFileDropListCtrl::listDoubleClicked, this, &Playlist::OnListDoubleClick);
+    // A keyboard user plays and removes the chosen entry too.
+    connect(list, &CFileDropListCtrl::returnPressed, this, &Playlist::OnListDoubleClick);
+    connect(list, &CFileDropListCtrl::deletePressed, this, &Playlist::OnRemove);
     connect(list, &CFileDropListCtrl::locationsDropped, this, [this](const std::vector<std::string>& urls) {
         for (const std::string& url : urls)
             appendLocation(url);

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QtMath>
@@ -240,6 +241,21 @@ void CFileDropListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit listDoubleClicked();
+}
+
+void CFileDropListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit returnPressed();
+        break;
+    case Qt::Key_Delete:
+        emit deletePressed();
+        break;
+    default:
+        QTableView::keyPressEvent(event);
+    }
 }
 
 void CFileDropListCtrl::dragEnterEvent(QDragEnterEvent* event)

@@ -55,10 +55,14 @@ public:
 signals:
     // A left double click anywhere in the list, on a row or not.
     void listDoubleClicked();
+    // Keys for what the mouse does: Enter as a double click, Delete for the owner's Remove.
+    void returnPressed();
+    void deletePressed();
     void locationsDropped(const std::vector<std::string>& urls);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -176,6 +176,20 @@ TEST_F(PlaylistWindow, DoubleClickPlaysTheFirstSelectedRow)
     EXPECT_EQ(engine.opened.back(), "a");
 }
 
+// Enter on the list plays the selected entry, as a double click does; Delete removes it, as Remove.
+TEST_F(PlaylistWindow, EnterAndDeleteOnTheListPlayAndRemove)
+{
+    append({"a", "b", "c"});
+    selectRows({1});
+    QTest::keyClick(playlist->list, Qt::Key_Return);
+    EXPECT_EQ(engine.opened, std::vector<std::string>{"b"});
+    selectRows({2});
+    QTest::keyClick(playlist->list, Qt::Key_Delete);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(playlist->isHidden());               // neither key ends the window
+    EXPECT_EQ(engine.opened.size(), 1u);
+}
+
 TEST_F(PlaylistWindow, ModeBoxesUntickEachOther)
 {
     const int boxes[] = {1069, 1070, 1071};
