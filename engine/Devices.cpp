@@ -47,9 +47,11 @@ std::string identityOf(GstDevice* device)
 
 } // namespace
 
-GstElement* makeDefaultSink()
+namespace {
+
+// The sound server's sink, connected; nothing when the server does not answer.
+GstElement* connectedServerSink()
 {
-    // Opening it here connects to the server once; the automatic sink would probe, then connect again.
     GstElement* server = gst_element_factory_make("pulsesink", nullptr);
     if (server && gst_element_set_state(server, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE)
         return server;
@@ -57,7 +59,20 @@ GstElement* makeDefaultSink()
         gst_element_set_state(server, GST_STATE_NULL);
         gst_object_unref(gst_object_ref_sink(server));
     }
-    return gst_element_factory_make("autoaudiosink", nullptr);
+    return nullptr;
+}
+
+} // namespace
+
+GstElement* makeDefaultSink()
+{
+    // Opening it here connects to the server once; the automatic sink would probe, then connect again.
+    // A server that went away and came back is connected to anew, not through the dead connection
+    // that the output held ready still shares.
+    GstElement* server = connectedServerSink();
+    if (!server && dropHeldServerConnection())
+        server = connectedServerSink();
+    return server ? server : gst_element_factory_make("autoaudiosink", nullptr);
 }
 
 DeviceList::DeviceList() : lastServerLook(std::chrono::steady_clock::now())

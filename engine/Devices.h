@@ -20,6 +20,11 @@ namespace engine::detail {
 // otherwise whatever the automatic sink finds (a silent fake sink when there is nothing).
 GstElement* makeDefaultSink();
 
+// Lets go of the output held ready for its server connection, which every sound server sink
+// made while it lives shares: once that server has gone, they would all fail to connect. True
+// when one was held.
+bool dropHeldServerConnection();
+
 class DeviceList {
 public:
     DeviceList();   // starts the watch and lists what is there

@@ -30,6 +30,9 @@ void loadPlugins()
             gst_object_unref(gst_object_ref_sink(element));
 }
 
+std::mutex heldMutex;
+GstElement* heldSink = nullptr;
+
 // An output held ready (never playing): while it lives, later outputs share its server connection.
 void openServerConnection()
 {
@@ -40,8 +43,14 @@ void openServerConnection()
     if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(sink, GST_STATE_NULL);
         gst_object_unref(sink);
+        return;
     }
-    // Kept for the life of the process on success.
+    const std::lock_guard lock(heldMutex);
+    std::swap(heldSink, sink);
+    if (sink) {
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+    }
 }
 
 } // namespace
@@ -59,6 +68,24 @@ void prepareOutput()
         }).detach();
     });
 }
+
+namespace detail {
+
+bool dropHeldServerConnection()
+{
+    GstElement* sink = nullptr;
+    {
+        const std::lock_guard lock(heldMutex);
+        std::swap(heldSink, sink);
+    }
+    if (!sink)
+        return false;
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return true;
+}
+
+} // namespace detail
 
 bool openAhead(const std::string& location)
 {

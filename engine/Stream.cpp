@@ -210,6 +210,10 @@ void Stream::handle(GstMessage* message)
                 failure = isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()) ? ResultOutput : ResultFormat;
         } else {
             end();
+            // A sink whose sound server went keeps the dead connection, which the server's sinks
+            // made later would share and fail on: it lets go of it now.
+            if (isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()))
+                gst_element_set_state(chain.sinkElement(), GST_STATE_NULL);
         }
         break;
     case GST_MESSAGE_EOS:

@@ -1,5 +1,6 @@
-// The output devices follow a sound server that starts after the engine and one that restarts: its
-// sinks are listed afresh, and a chosen one opens on it.
+// The output follows a sound server that starts after the engine and one that goes and comes back,
+// again and again: its sinks are listed afresh, a chosen one opens on it, and a sound playing when
+// it goes ends each time (it does not play on unheard).
 #include "tests/engine/SoundServerSupport.h"
 
 #include <stdlib.h>
@@ -40,6 +41,7 @@ public:
         for (const auto& [name, description] : sinks)
             script << "load-module module-null-sink sink_name=" << name << " rate=44100 channels=2"
                    << " sink_properties=device.description=" << description << "\n";
+        script << "set-default-sink " << sinks.front().first << "\n";
         script.close();
         return std::system(("pulseaudio -n -F " + root + "/server.pa --daemonize=yes --exit-idle-time=-1"
                             " --use-pid-file=yes --realtime=no --high-priority=no --log-target=file:" + root
@@ -57,7 +59,20 @@ private:
     std::string root;
 };
 
-TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndOpen)
+// A sound on the default output: it must reach the server as this process's stream on `sink`, and
+// end once the server goes.
+void playsUntilTheServerGoes(engine::System system, OwnServer& server, const std::string& sink, const char* when)
+{
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk) << when;
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk) << when;
+    EXPECT_EQ(sinkInputsOnceThey({{sink, 2}}), (std::vector<SinkInput>{{sink, 2}})) << when;
+    server.stop();
+    EXPECT_TRUE(waitForEnd(channel, 5s)) << when << ": the sound played on after the server went";
+}
+
+TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
 {
     if (std::system("command -v pulseaudio >/dev/null") != 0)
         GTEST_SKIP() << "no pulseaudio";
@@ -70,8 +85,12 @@ TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndOpen)
 
     ASSERT_TRUE(server.start({{"first", "First"}}));
     EXPECT_GT(driverNamed(system, "First"), 0) << "a server started after the engine";
+    engine::prepareOutput();   // as the player does: an output held ready, sharing its connection
+    playFor(1s);
+    playsUntilTheServerGoes(system, server, "first", "first server");
+    ASSERT_TRUE(server.start({{"first", "First"}, {"second", "Second"}}));
+    playsUntilTheServerGoes(system, server, "first", "after a restart");
 
-    server.stop();
     ASSERT_TRUE(server.start({{"first", "First"}, {"second", "Second"}}));
     const int second = driverNamed(system, "Second");
     ASSERT_GT(second, 0) << "a sink of the restarted server";
