@@ -20,6 +20,8 @@ constexpr std::size_t MaxDropsPerMinute = 3;
 constexpr SteadyClock::duration ReconnectTimeout = 10s;
 constexpr SteadyClock::duration MaxStandstill = 5s;
 constexpr SteadyClock::duration ProgressCheckInterval = 250ms;
+// A server that answers takes milliseconds; one that does not would hold the caller for half a minute.
+constexpr SteadyClock::duration OutputAnswerBound = 2s;
 
 bool isWithin(GstObject* object, GstElement* element)
 {
@@ -59,13 +61,45 @@ Stream::Stream(const Location& location, const OutputSettings& output, const Ban
     gst_object_unref(clock);
 }
 
-Stream::~Stream()
+std::shared_ptr<Stream> Stream::make(const Location& location, const OutputSettings& output, const Bands& bands)
+{
+    return std::shared_ptr<Stream>(new Stream(location, output, bands), &Stream::retire);
+}
+
+void Stream::retire(Stream* stream)
 {
     // The decoder goes first (killed, never waited on); what is left runs nothing of a file's.
-    link.reset();
+    stream->link.reset();
+    const SteadyClock::duration bound = stream->outputStuck ? 0s : OutputAnswerBound;
+    stream->outputThread.run([stream] { delete stream; }, SteadyClock::now() + bound);
+}
+
+// On the output thread, after every change asked of it.
+Stream::~Stream()
+{
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(bus);
     gst_object_unref(pipeline);
+}
+
+bool Stream::onOutputThread(std::function<void()> work)
+{
+    if (outputStuck)
+        return false;
+    if (outputThread.run(std::move(work), SteadyClock::now() + OutputAnswerBound))
+        return true;
+    outputStuck = true;
+    end();
+    return false;
+}
+
+bool Stream::changeState(GstState state)
+{
+    // Shared: the change may finish after this call gave up on it.
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    return onOutputThread([pipeline = pipeline, state, failed] {
+        *failed = gst_element_set_state(pipeline, state) == GST_STATE_CHANGE_FAILURE;
+    }) && !*failed;
 }
 
 GstPadProbeReturn Stream::watchSource(GstPad*, GstPadProbeInfo* info, gpointer self)
@@ -144,7 +178,13 @@ Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()
     std::unique_ptr<DecoderProcess> process = DecoderProcess::take(where.uri);
     if (process && !process->open(where.uri))
         process.reset();
-    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    bool gaveUp = false;
+    const auto waitOrGiveUp = [&] { return !(gaveUp = !wait()); };
+    if (!outputThread.run([pipeline = pipeline] { gst_element_set_state(pipeline, GST_STATE_PAUSED); }, deadline,
+                          waitOrGiveUp)) {
+        outputStuck = true;
+        return gaveUp ? ResultInvalidHandle : ResultOutput;
+    }
     link = std::make_unique<DecoderLink>(std::move(process), where.uri, where.network, source, 0, 0);
     const Result timedOut = where.network ? ResultNetConnect : ResultFileBad;
     bool askedAgain = false;
@@ -165,8 +205,11 @@ Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()
             return ResultFormat;
         if (failure != ResultOk)
             return failure;
-        if (SteadyClock::now() >= deadline)
-            return timedOut;
+        if (SteadyClock::now() >= deadline) {
+            // Audio that reached the output without it getting ready: the output does not answer.
+            outputStuck = decoder.audio;
+            return decoder.audio ? ResultOutput : timedOut;
+        }
         if (GstMessage* message = gst_bus_timed_pop(bus, BusPollInterval)) {
             handle(message);
             gst_message_unref(message);
@@ -213,7 +256,10 @@ void Stream::handle(GstMessage* message)
             // A sink whose sound server went keeps the dead connection, which the server's sinks
             // made later would share and fail on: it lets go of it now.
             if (isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()))
-                gst_element_set_state(chain.sinkElement(), GST_STATE_NULL);
+                onOutputThread([sink = GST_ELEMENT(gst_object_ref(chain.sinkElement()))] {
+                    gst_element_set_state(sink, GST_STATE_NULL);
+                    gst_object_unref(sink);
+                });
         }
         break;
     case GST_MESSAGE_EOS:
@@ -285,7 +331,8 @@ void Stream::beginReconnect(SteadyClock::time_point now)
     // A fresh decoder continues the stream's time where the lost one stopped.
     const std::uint32_t next = generation + 1;
     generation = next;
-    gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(resumeAt));
+    if (!flushTo(resumeAt))
+        return;
     link = std::make_unique<DecoderLink>(DecoderProcess::take(where.uri), where.uri, true, source, next, resumeAt);
 }
 
@@ -324,10 +371,17 @@ void Stream::seekTo(GstClockTime ns)
     // ahead of that flush would be thrown away with it, or refused by an output that had ended.
     if (link)
         link->discardUntilMark(next);
-    gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(ns));
-    if (link)
+    if (flushTo(ns) && link)
         link->seek(next, ns);
     progressAt = SteadyClock::now();
+}
+
+bool Stream::flushTo(GstClockTime ns)
+{
+    // A flush pauses the sink, which waits for the sound server's answer.
+    return onOutputThread([pipeline = pipeline, ns] {
+        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, static_cast<gint64>(ns));
+    });
 }
 
 Result Stream::start(bool paused)
@@ -348,22 +402,20 @@ Result Stream::start(bool paused)
     chain.setVolume(1.0f);
     chain.setMute(false);
     chain.setPan(0.0f);
-    if (gst_element_set_state(pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return ResultOutput;
-    return ResultOk;
+    return changeState(paused ? GST_STATE_PAUSED : GST_STATE_PLAYING) ? ResultOk : ResultOutput;
 }
 
 void Stream::halt()
 {
     started = false;
-    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    changeState(GST_STATE_PAUSED);
 }
 
 void Stream::setPaused(bool paused)
 {
     pausedFlag = paused;
     if (started && !ended)
-        gst_element_set_state(pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+        changeState(paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
 const SoundTags& Stream::tags()

@@ -1,13 +1,14 @@
 // One opened location, played by at most one channel. Decoding runs in a decoder process (see
 // DecoderLink); this process keeps appsrc ! output chain, so nothing a file or a stream does runs
-// here. Only the caller's thread uses a stream, apart from its link's reader and GStreamer's
-// streaming threads.
+// here. Only the caller's thread uses a stream, apart from its link's reader, GStreamer's streaming
+// threads and its output thread, where every state change, seek and the tear-down run.
 #pragma once
 
 #include "engine/DecoderLink.h"
 #include "engine/EngineApi.h"
 #include "engine/Location.h"
 #include "engine/OutputChain.h"
+#include "engine/OutputThread.h"
 
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -32,8 +33,8 @@ struct OutputSettings {
 
 class Stream {
 public:
-    Stream(const Location& location, const OutputSettings& output, const Bands& bands);
-    ~Stream();
+    // Released on its output thread: the caller waits for the tear-down only within a bound.
+    static std::shared_ptr<Stream> make(const Location& location, const OutputSettings& output, const Bands& bands);
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
@@ -63,6 +64,14 @@ public:
     bool movable() const { return outputMovable; }
 
 private:
+    Stream(const Location& location, const OutputSettings& output, const Bands& bands);
+    ~Stream();
+    static void retire(Stream* stream);
+    // Runs `work` on the output thread, waiting for it within a bound; an output that does not
+    // answer by then ends the channel, and nothing more waits on it.
+    bool onOutputThread(std::function<void()> work);
+    bool changeState(GstState state);
+
     static GstPadProbeReturn watchSource(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void noteEvent(GstEvent* event);
     void noteBuffer(GstBuffer* buffer);
@@ -77,10 +86,13 @@ private:
     void beginReconnect(SteadyClock::time_point now);
     void end();
     void seekTo(GstClockTime ns);
+    bool flushTo(GstClockTime ns);
     GstClockTime heardRunningTime() const;
     GstClockTime heardStreamTime();
 
     Location where;
+    OutputThread outputThread;
+    bool outputStuck = false;
     OutputChain chain;
     bool outputMovable;
     GstElement* pipeline;

@@ -142,7 +142,7 @@ Result System::createStream(const char* location, Sound* sound) const
         if (!sink)
             return ResultOutput;
         const OutputSettings output{sink, outputChannels(system), !captureEnabled()};
-        auto stream = std::make_shared<Stream>(locate(location), output, system.bands);
+        auto stream = Stream::make(locate(location), output, system.bands);
         // The hook may call back in, even release this system: the wait then ends.
         const std::function<void()> hook = waitHook();   // a copy: the hook may replace itself
         const auto wait = [&system, &hook] {

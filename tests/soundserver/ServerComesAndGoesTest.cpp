@@ -1,6 +1,6 @@
 // The output follows a sound server that starts after the engine and one that goes and comes back,
 // again and again: its sinks are listed afresh, a chosen one opens on it, and a sound playing when
-// it goes ends each time (it does not play on unheard).
+// it goes ends each time (it does not play on unheard). A server that hangs holds no call for long.
 #include "tests/engine/SoundServerSupport.h"
 
 #include <stdlib.h>
@@ -48,6 +48,11 @@ public:
                             + "/server.log </dev/null >/dev/null 2>&1 && for i in $(seq 50); do"
                               " pactl info >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1").c_str())
             == 0;
+    }
+    // Stops the server's process as a hung one (SIGSTOP), or lets it go on (SIGCONT).
+    void freeze(bool frozen)
+    {
+        std::system(("kill -" + std::string(frozen ? "STOP" : "CONT") + " $(cat " + root + "/pulse/pid)").c_str());
     }
     void stop()
     {
@@ -101,6 +106,61 @@ TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
     ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
     EXPECT_EQ(sinkInputsOnceThey({{"second", 2}}), (std::vector<SinkInput>{{"second", 2}}));
     system.release();
+}
+
+// Before, a pause waited 30 s on the hung server, a stop 90 s, and an open said after 30 s that the
+// file was bad.
+TEST(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
+{
+    if (std::system("command -v pulseaudio >/dev/null") != 0)
+        GTEST_SKIP() << "no pulseaudio";
+    using Clock = std::chrono::steady_clock;
+    OwnServer server;
+    engine::setCaptureOutput(false);
+    ASSERT_TRUE(server.start({{"first", "First"}}));
+    engine::System system;
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    ASSERT_EQ(sinkInputsOnceThey({{"first", 2}}), (std::vector<SinkInput>{{"first", 2}}));
+
+    server.freeze(true);
+    playFor(500ms);
+    auto began = Clock::now();
+    channel.setPaused(true);
+    EXPECT_LT(Clock::now() - began, 5s) << "the pause waited on the hung server";
+    bool playing = true;
+    channel.isPlaying(&playing);
+    EXPECT_FALSE(playing) << "a channel whose output does not answer has ended";
+    began = Clock::now();
+    system.release();
+    EXPECT_LT(Clock::now() - began, 1s) << "the stop waited on the hung server";
+
+    // The open is bounded as ever, with the wait hook called throughout, and says whose fault it is.
+    Clock::duration largestGap{};
+    Clock::time_point lastCall = Clock::now();
+    engine::setWaitHook([&] {
+        largestGap = std::max(largestGap, Clock::now() - lastCall);
+        lastCall = Clock::now();
+    });
+    engine::System again;
+    ASSERT_EQ(engine::System::create(&again), engine::ResultOk);
+    ASSERT_EQ(again.init(1), engine::ResultOk);
+    began = Clock::now();
+    EXPECT_EQ(again.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOutput);
+    EXPECT_LT(Clock::now() - began, 12s);
+    EXPECT_LT(largestGap, 250ms);
+    engine::setWaitHook(nullptr);
+
+    // Once the server answers again, what was left of those streams is gone and a sound plays.
+    server.freeze(false);
+    ASSERT_EQ(again.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(again.playSound(sound, false, &channel), engine::ResultOk);
+    EXPECT_EQ(sinkInputsOnceThey({{"first", 2}}), (std::vector<SinkInput>{{"first", 2}}));
+    again.release();
 }
 
 } // namespace
