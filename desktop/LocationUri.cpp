@@ -1,5 +1,7 @@
 #include "desktop/LocationUri.h"
 
+#include "engine/NetworkLocation.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -16,21 +18,16 @@ bool startsWithNoCase(const std::string& text, std::string_view prefix)
 
 } // namespace
 
-bool isWebLocation(const std::string& location)
-{
-    return startsWithNoCase(location, "http://") || startsWithNoCase(location, "https://");
-}
-
 std::string uriFromLocation(const std::string& location)
 {
-    if (isWebLocation(location))
+    if (engine::isNetworkLocation(location))
         return location;
     return "file://" + QByteArray::fromStdString(location).toPercentEncoding("/").toStdString();
 }
 
 std::optional<std::string> locationFromUri(const std::string& uri)
 {
-    if (isWebLocation(uri))
+    if (engine::isNetworkLocation(uri))
         return uri;
     // "file:/path" is the short form of "file:///path"; "file://host/" names another machine.
     for (const std::string_view prefix : {"file://localhost/", "file:///", "file:/"}) {

@@ -9,5 +9,3 @@ std::string uriFromLocation(const std::string& location);
 // A file:// URI back to its path (bytes decoded exactly); http(s) unchanged; nothing for any other
 // scheme.
 std::optional<std::string> locationFromUri(const std::string& uri);
-// True for http:// and https:// (any case), which the player passes on as they are.
-bool isWebLocation(const std::string& location);

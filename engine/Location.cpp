@@ -1,21 +1,10 @@
 #include "engine/Location.h"
 
+#include "engine/NetworkLocation.h"
+
 #include <gst/gst.h>
 
 namespace engine::detail {
-namespace {
-
-bool startsWithNoCase(const std::string& text, const char* prefix)
-{
-    return g_ascii_strncasecmp(text.c_str(), prefix, std::char_traits<char>::length(prefix)) == 0;
-}
-
-} // namespace
-
-bool isNetworkLocation(const std::string& text)
-{
-    return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://");
-}
 
 Location locate(const std::string& text)
 {

@@ -15,7 +15,4 @@ struct Location {
 // http:// and https:// stay as they are; anything else is a path (relative to the working folder).
 Location locate(const std::string& text);
 
-// Whether `text` names an http or https location, its scheme in any case.
-bool isNetworkLocation(const std::string& text);
-
 } // namespace engine::detail

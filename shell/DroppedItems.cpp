@@ -1,6 +1,6 @@
 #include "shell/DroppedItems.h"
 
-#include "shell/PathText.h"
+#include "engine/NetworkLocation.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -9,8 +9,7 @@ namespace {
 
 bool isStreamUrl(const QByteArray& text)
 {
-    const std::string head = foldAsciiCase(text.left(8).toStdString());
-    return head.starts_with("http://") || head.starts_with("https://");
+    return engine::isNetworkLocation(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/DecoderPlugins.h"
 #include "engine/GstSetup.h"
 #include "engine/Location.h"
+#include "engine/NetworkLocation.h"
 #include "engine/Tags.h"
 #include "engine/worker/DecoderFactory.h"
 
@@ -83,7 +84,7 @@ bool Decoder::serveCommand()
 void Decoder::open(const std::string& location)
 {
     uri = location;
-    network = engine::detail::isNetworkLocation(uri);
+    network = engine::isNetworkLocation(uri);
     pipeline = gst_pipeline_new(nullptr);
     bus = gst_element_get_bus(pipeline);
     GstElement* decodebin = gst_element_factory_make("uridecodebin", nullptr);
