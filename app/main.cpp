@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     engine::useOutputPluginsOnly();
     // A file given to play starts decoding now, while the rest starts up.
     const bool fileGiven = engine::openAhead(commandLine.locations.empty() ? std::string() : commandLine.locations.front());
+    if (fileGiven)
+        engine::prepareOutput();   // its output gets ready while the windows' toolkit starts
 
     QApplication application(argc, argv);
     MprisService mpris;
@@ -63,8 +65,6 @@ int main(int argc, char** argv)
     // answer is in before any window shows.
     std::future<MprisService::Claim> claim = std::async(std::launch::async, [&mpris] { return mpris.claim(); });
     AudioEngine engine(&showMessage);
-    if (fileGiven)
-        engine::prepareOutput();   // ready for the file's stream by the time its audio comes
     if (claim.get() == MprisService::Claim::HeldByAnother) {
         if (handOver(commandLine.locations))
             return 0;
