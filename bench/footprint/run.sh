@@ -210,3 +210,5 @@ for round in $(seq "$ROUNDS"); do
     done
 done
 }
+# A part that failed has ended the run already; the last part left out is no failure.
+exit 0

@@ -209,10 +209,11 @@ TEST_F(MixerWindow, KeysAndWheelApplyWhatTheTrackbarShowsAndUpMeansMore)
             s.step(slider);
             ASSERT_EQ(engine.calls.size(), 1u) << c.id << " " << s.name;
             EXPECT_EQ(engine.calls.back(), c.call(slider->value())) << c.id << " " << s.name;
-            if (s.direction == More)
+            if (s.direction == More) {
                 EXPECT_GT(c.level(slider->value()), before) << c.id << " " << s.name;
-            else if (s.direction == Less)
+            } else if (s.direction == Less) {
                 EXPECT_LT(c.level(slider->value()), before) << c.id << " " << s.name;
+            }
         }
     }
     EXPECT_FLOAT_EQ(mixer->pan, (item<QSlider>(1038)->value() - 50) / 50.0f);

@@ -108,8 +108,8 @@ TEST_F(PlaylistWindow, TheLocationDialogBlocksOnlyTheMainWindowAndTakesTheKeys)
     whenWindowOpens(QStringLiteral("Dialog"), [&](QWidget* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         // On a busy machine the focus lands a moment after the window becomes active.
-        QTest::qWaitFor([&] { return QApplication::focusWidget() == dlgItem(dialog, 1028); });
-        EXPECT_EQ(QApplication::focusWidget(), dlgItem(dialog, 1028));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dlgItem(dialog, 1028); }))
+            << "the location field has the keys";
         QTest::mouseClick(check(1069), Qt::LeftButton);          // the playlist's Shuffle still works
         checked = check(1069)->isChecked();
         QTest::mouseClick(dlgItem(&window, 1010), Qt::LeftButton);   // the main window's Play does not
