@@ -45,10 +45,6 @@ std::string identityOf(GstDevice* device)
     return identity;
 }
 
-} // namespace
-
-namespace {
-
 // The sound server's sink, connected; nothing when the server does not answer.
 GstElement* connectedServerSink()
 {
