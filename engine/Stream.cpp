@@ -1,5 +1,6 @@
 #include "engine/Stream.h"
 
+#include "engine/Devices.h"
 #include "engine/HostLookup.h"
 #include "engine/Tags.h"
 
@@ -22,6 +23,15 @@ constexpr SteadyClock::duration MaxStandstill = 5s;
 constexpr SteadyClock::duration ProgressCheckInterval = 250ms;
 // A server that answers takes milliseconds; one that does not would hold the caller for half a minute.
 constexpr SteadyClock::duration OutputAnswerBound = 2s;
+
+// Notes a drop at `now`; true when that makes more than the drops a minute allows.
+bool oneDropTooMany(std::deque<SteadyClock::time_point>& drops, SteadyClock::time_point now)
+{
+    while (!drops.empty() && now - drops.front() >= 1min)
+        drops.pop_front();
+    drops.push_back(now);
+    return drops.size() > MaxDropsPerMinute;
+}
 
 bool isWithin(GstObject* object, GstElement* element)
 {
@@ -240,6 +250,8 @@ void Stream::poll()
     followDecoder(now);
     if (reconnectPending && now >= reconnectAt)
         beginReconnect(now);
+    if (outputLost && now >= outputRetryAt)
+        retryOutput(now);
     watchProgress(now);
 }
 
@@ -251,15 +263,11 @@ void Stream::handle(GstMessage* message)
         if (!opened) {
             if (failure == ResultOk)
                 failure = isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()) ? ResultOutput : ResultFormat;
-        } else {
+        } else if (!isWithin(GST_MESSAGE_SRC(message), chain.sinkElement())) {
             end();
-            // A sink whose sound server went keeps the dead connection, which the server's sinks
-            // made later would share and fail on: it lets go of it now.
-            if (isWithin(GST_MESSAGE_SRC(message), chain.sinkElement()))
-                onOutputThread([sink = GST_ELEMENT(gst_object_ref(chain.sinkElement()))] {
-                    gst_element_set_state(sink, GST_STATE_NULL);
-                    gst_object_unref(sink);
-                });
+        } else if (!outputLost) {
+            // Errors while the output is lost are its attempts' own.
+            loseOutput(SteadyClock::now());
         }
         break;
     case GST_MESSAGE_EOS:
@@ -302,10 +310,7 @@ void Stream::dropped(SteadyClock::time_point now)
 {
     resumeAt = link->end();
     link.reset();
-    while (!drops.empty() && now - drops.front() >= 1min)
-        drops.pop_front();
-    drops.push_back(now);
-    if (drops.size() > MaxDropsPerMinute)
+    if (oneDropTooMany(drops, now))
         return end();
     attemptsUsed = 0;
     reconnectPending = true;
@@ -336,9 +341,53 @@ void Stream::beginReconnect(SteadyClock::time_point now)
     link = std::make_unique<DecoderLink>(DecoderProcess::take(where.uri), where.uri, true, source, next, resumeAt);
 }
 
+// The sound server went (a restart, most often): the output is made anew on the server that
+// answers next, and the sound goes on where it was heard. One that stays away ends the channel.
+void Stream::loseOutput(SteadyClock::time_point now)
+{
+    position(&lastPosition);
+    outputLost = true;
+    resumeAt = gst_util_uint64_scale(lastPosition, GST_SECOND, sampleRate);
+    if (oneDropTooMany(outputLosses, now))
+        return end();
+    outputAttempts = 0;
+    outputRetryAt = now + ReconnectDelays[0];
+    // The sink lets go of the dead connection now, which the server's sinks made later would
+    // share and fail on.
+    onOutputThread([pipeline = pipeline] { gst_element_set_state(pipeline, GST_STATE_NULL); });
+}
+
+void Stream::retryOutput(SteadyClock::time_point now)
+{
+    ++outputAttempts;
+    const GstState target = started && !pausedFlag ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    const bool answered = onOutputThread([pipeline = pipeline, target, failed] {
+        // The output held ready shares the dead connection too.
+        dropHeldServerConnection();
+        *failed = gst_element_set_state(pipeline, target) == GST_STATE_CHANGE_FAILURE;
+        if (*failed)
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+    });
+    if (!answered)
+        return;
+    if (*failed) {
+        if (outputAttempts >= MaxAttemptsPerDrop)
+            return end();
+        outputRetryAt = now + ReconnectDelays[outputAttempts];
+        return;
+    }
+    outputLost = false;
+    // A stream that cannot seek goes on with what its decoder sends next.
+    if (seekable)
+        seekTo(resumeAt);
+    else if (link)
+        flushTo(link->end());
+}
+
 void Stream::watchProgress(SteadyClock::time_point now)
 {
-    if (!started || pausedFlag || reconnectPending || reconnectInFlight) {
+    if (!started || pausedFlag || reconnectPending || reconnectInFlight || outputLost) {
         progressAt = now;
         return;
     }
@@ -360,6 +409,7 @@ void Stream::end()
     ended = true;
     reconnectPending = false;
     reconnectInFlight = false;
+    outputLost = false;
     link.reset();
 }
 
@@ -389,7 +439,10 @@ Result Stream::start(bool paused)
     if (everStarted) {
         if (!seekable || !link)
             return ResultFileCouldNotSeek;
-        seekTo(0);
+        if (outputLost)
+            resumeAt = 0;
+        else
+            seekTo(0);
     }
     everStarted = true;
     started = true;
@@ -402,19 +455,23 @@ Result Stream::start(bool paused)
     chain.setVolume(1.0f);
     chain.setMute(false);
     chain.setPan(0.0f);
+    // While the output is lost, what is asked of it waits for it to be made anew.
+    if (outputLost)
+        return ResultOk;
     return changeState(paused ? GST_STATE_PAUSED : GST_STATE_PLAYING) ? ResultOk : ResultOutput;
 }
 
 void Stream::halt()
 {
     started = false;
-    changeState(GST_STATE_PAUSED);
+    if (!outputLost)
+        changeState(GST_STATE_PAUSED);
 }
 
 void Stream::setPaused(bool paused)
 {
     pausedFlag = paused;
-    if (started && !ended)
+    if (started && !ended && !outputLost)
         changeState(paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
@@ -432,7 +489,7 @@ bool Stream::playing()
 
 Result Stream::position(std::uint32_t* out)
 {
-    const GstClockTime ns = heardStreamTime();
+    const GstClockTime ns = outputLost ? GST_CLOCK_TIME_NONE : heardStreamTime();
     if (GST_CLOCK_TIME_IS_VALID(ns)) {
         const guint64 at = gst_util_uint64_scale(ns, sampleRate, GST_SECOND);
         // Some decoders run a little past the length they announce.
@@ -449,7 +506,11 @@ Result Stream::seek(std::uint32_t target)
         return ResultFileCouldNotSeek;
     if (frames != UnknownLength && target > frames)
         return ResultInvalidParam;
-    seekTo(gst_util_uint64_scale(target, GST_SECOND, sampleRate));
+    const GstClockTime ns = gst_util_uint64_scale(target, GST_SECOND, sampleRate);
+    if (outputLost)
+        resumeAt = ns;
+    else
+        seekTo(ns);
     lastPosition = target;
     return ResultOk;
 }

@@ -56,7 +56,7 @@ public:
     Result position(std::uint32_t* frames);
     Result seek(std::uint32_t frames);
     // False once the channel ended (end of stream, an error, a decoder that died or stopped making
-    // progress, or a lost network stream given up).
+    // progress, a lost network stream given up, or an output whose sound server stayed away).
     bool playing();
     Result waveData(float* values, int count, int channelOffset);
 
@@ -84,6 +84,8 @@ private:
     void dropped(SteadyClock::time_point now);
     void retryOrEnd(SteadyClock::time_point now);
     void beginReconnect(SteadyClock::time_point now);
+    void loseOutput(SteadyClock::time_point now);
+    void retryOutput(SteadyClock::time_point now);
     void end();
     void seekTo(GstClockTime ns);
     bool flushTo(GstClockTime ns);
@@ -137,9 +139,15 @@ private:
     int attemptsUsed = 0;                         // for the current drop
     bool reconnectPending = false;
     bool reconnectInFlight = false;
-    GstClockTime resumeAt = 0;
+    GstClockTime resumeAt = 0;   // also where a lost output goes on
     SteadyClock::time_point reconnectAt;
     SteadyClock::time_point reconnectGiveUpAt;
+
+    // Making the output anew after its sound server went, with the same back-off and bounds.
+    std::deque<SteadyClock::time_point> outputLosses;   // within the last minute
+    bool outputLost = false;
+    int outputAttempts = 0;
+    SteadyClock::time_point outputRetryAt;
 };
 
 } // namespace engine::detail

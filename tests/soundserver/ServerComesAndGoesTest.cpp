@@ -1,6 +1,7 @@
 // The output follows a sound server that starts after the engine and one that goes and comes back,
-// again and again: its sinks are listed afresh, a chosen one opens on it, and a sound playing when
-// it goes ends each time (it does not play on unheard). A server that hangs holds no call for long.
+// again and again: its sinks are listed afresh, a chosen one opens on it, a sound playing or paused
+// when it restarts goes on where it was, and one whose server stays away ends (it does not play on
+// unheard). A server that hangs holds no call for long.
 #include "tests/engine/SoundServerSupport.h"
 
 #include <stdlib.h>
@@ -105,6 +106,54 @@ TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
     ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
     ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
     EXPECT_EQ(sinkInputsOnceThey({{"second", 2}}), (std::vector<SinkInput>{{"second", 2}}));
+    system.release();
+}
+
+unsigned positionOf(engine::Channel channel)
+{
+    unsigned frames = 0;
+    channel.getPosition(&frames);
+    return frames;
+}
+
+// Before, the sound ended with the server, so the playlist moved on: a paused one on resume.
+TEST(SoundServerComesAndGoes, ASoundGoesOnWhereItWasOnceItsServerRestarts)
+{
+    if (std::system("command -v pulseaudio >/dev/null") != 0)
+        GTEST_SKIP() << "no pulseaudio";
+    OwnServer server;
+    engine::setCaptureOutput(false);
+    ASSERT_TRUE(server.start({{"first", "First"}}));
+    engine::System system;
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+    engine::prepareOutput();   // its held connection dies with the server too
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    ASSERT_EQ(sinkInputsOnceThey({{"first", 2}}), (std::vector<SinkInput>{{"first", 2}}));
+    constexpr unsigned Second = 44100;
+
+    for (const bool paused : {false, true}) {
+        const char* when = paused ? "paused" : "playing";
+        playFor(paused ? 1s : 5s);
+        channel.setPaused(paused);
+        const unsigned before = positionOf(channel);
+        server.stop();
+        ASSERT_TRUE(server.start({{"first", "First"}})) << when;
+        // Polled as the player's tick does.
+        if (paused) {
+            EXPECT_FALSE(waitForEnd(channel, 1s)) << when;
+            EXPECT_NEAR(positionOf(channel), before, Second / 100) << "a paused sound stays where it was";
+            channel.setPaused(false);
+        }
+        EXPECT_FALSE(waitForEnd(channel, 4s)) << when << ": it goes on";
+        EXPECT_EQ(sinkInputs(), (std::vector<SinkInput>{{"first", 2}})) << when;
+        const unsigned after = positionOf(channel);
+        EXPECT_GT(after, before + Second) << when << ": it plays on";
+        EXPECT_LT(after, before + 5 * Second) << when << ": from where it was";
+    }
     system.release();
 }
 
