@@ -1,11 +1,17 @@
 #include "engine/Devices.h"
 
+#include "engine/OutputThread.h"
 #include "engine/ServerSinkLayout.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <utility>
 
 namespace engine::detail {
 namespace {
@@ -15,6 +21,8 @@ constexpr const char* OutputClass = "Audio/Sink";
 constexpr const char* ServerProvider = "pulsedeviceprovider";
 // How often the list looks whether the sound server was started anew: a file's status, no more.
 constexpr auto ServerLookInterval = std::chrono::seconds(1);
+// A server that answers takes milliseconds to connect to; one that hangs would take half a minute.
+constexpr auto ServerAnswerBound = std::chrono::seconds(2);
 
 // Where a local sound server listens, as its clients find it; empty for a server elsewhere.
 std::string serverSocketPath()
@@ -45,29 +53,62 @@ std::string identityOf(GstDevice* device)
     return identity;
 }
 
-// The sound server's sink, connected; nothing when the server does not answer.
-GstElement* connectedServerSink()
+// Runs `ask`, which waits on the sound server, on the one thread that asks it, and waits for it
+// within a bound (calling `wait`, which gives up by answering false); true when it finished in
+// time. A hung server holds that thread, and what is asked after gives up in time.
+bool askServer(std::function<void()> ask, const std::function<bool()>& wait)
 {
-    GstElement* server = gst_element_factory_make("pulsesink", nullptr);
-    if (server && gst_element_set_state(server, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE)
-        return server;
-    if (server) {
-        gst_element_set_state(server, GST_STATE_NULL);
-        gst_object_unref(gst_object_ref_sink(server));
-    }
-    return nullptr;
+    static OutputThread asking;
+    return asking.run(std::move(ask), std::chrono::steady_clock::now() + ServerAnswerBound, wait);
+}
+
+enum class Connect { Connected, Refused, Unanswered };
+
+// A new sink of the sound server, connected when the server answered in time.
+std::pair<Connect, GstElement*> connectServerSink(const std::function<bool()>& wait)
+{
+    struct Outcome {
+        std::mutex mutex;
+        GstElement* sink = nullptr;
+        bool refused = false;
+        bool abandoned = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    askServer(
+        [outcome] {
+            GstElement* sink = gst_element_factory_make("pulsesink", nullptr);
+            const bool connected = sink && gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+            const std::lock_guard lock(outcome->mutex);
+            if (connected && !outcome->abandoned) {
+                outcome->sink = sink;
+                return;
+            }
+            outcome->refused = !connected;
+            if (sink) {
+                gst_element_set_state(sink, GST_STATE_NULL);
+                gst_object_unref(gst_object_ref_sink(sink));
+            }
+        },
+        wait);
+    const std::lock_guard lock(outcome->mutex);
+    outcome->abandoned = true;
+    if (outcome->sink)
+        return {Connect::Connected, outcome->sink};
+    return {outcome->refused ? Connect::Refused : Connect::Unanswered, nullptr};
 }
 
 } // namespace
 
-GstElement* makeDefaultSink()
+GstElement* makeDefaultSink(const std::function<bool()>& wait)
 {
     // Opening it here connects to the server once; the automatic sink would probe, then connect again.
     // A server that went away and came back is connected to anew, not through the dead connection
     // that the output held ready still shares.
-    GstElement* server = connectedServerSink();
-    if (!server && dropHeldServerConnection())
-        server = connectedServerSink();
+    auto [answer, server] = connectServerSink(wait);
+    if (answer == Connect::Refused && dropHeldServerConnection())
+        std::tie(answer, server) = connectServerSink(wait);
+    if (answer == Connect::Unanswered)
+        return gst_element_factory_make("pulsesink", nullptr);   // the stream's own open says it does not answer
     return server ? server : gst_element_factory_make("autoaudiosink", nullptr);
 }
 
@@ -99,6 +140,9 @@ void DeviceList::startWatch()
         watch(server);
         return;
     }
+    // A server that has not answered yet is watched once it does; every provider would ask it too.
+    if (providerStart)
+        return;
     monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, OutputClass, nullptr);
     if (!gst_device_monitor_start(monitor))
@@ -107,14 +151,41 @@ void DeviceList::startWatch()
     takeAll(gst_device_monitor_get_devices(monitor));
 }
 
+struct DeviceList::ProviderStart {
+    std::mutex mutex;
+    ServerSocket server;
+    GstDeviceProvider* provider = nullptr;
+    bool done = false;
+};
+
 GstDeviceProvider* DeviceList::startedServerProvider()
 {
-    const ServerSocket server = serverSocket();
-    GstDeviceProvider* started = gst_device_provider_factory_get_by_name(ServerProvider);
-    if (started && !gst_device_provider_start(started))
-        g_clear_object(&started);
+    if (!providerStart) {
+        providerStart = std::make_shared<ProviderStart>();
+        providerStart->server = serverSocket();
+        askServer(
+            [start = providerStart] {
+                GstDeviceProvider* started = gst_device_provider_factory_get_by_name(ServerProvider);
+                if (started && !gst_device_provider_start(started))
+                    g_clear_object(&started);
+                const std::lock_guard lock(start->mutex);
+                start->provider = started;
+                start->done = true;
+            },
+            {});
+    }
+    const std::shared_ptr<ProviderStart> start = std::move(providerStart);
+    GstDeviceProvider* started = nullptr;
+    {
+        const std::lock_guard lock(start->mutex);
+        if (!start->done) {
+            providerStart = start;   // taken at a later look
+            return nullptr;
+        }
+        started = start->provider;
+    }
     if (started)
-        watchedServer = server;
+        watchedServer = start->server;
     return started;
 }
 
@@ -267,7 +338,7 @@ GstElement* DeviceList::makeSink(const std::string& wanted) const
     return index == 0 ? makeDefaultSink() : gst_device_create_element(devices[index - 1], nullptr);
 }
 
-int DeviceList::channels(const std::string& wanted)
+int DeviceList::channels(const std::string& wanted, const std::function<bool()>& wait)
 {
     // Only the server's own devices are named by its sink names.
     if (!provider)
@@ -276,8 +347,12 @@ int DeviceList::channels(const std::string& wanted)
     const auto known = layouts.find(sink);
     if (known != layouts.end())
         return known->second;
-    const int askedAhead = sink.empty() ? takeDefaultSinkChannelsAskedAhead() : -1;
-    return layouts[sink] = askedAhead >= 0 ? askedAhead : serverSinkChannels(sink);
+    if (const int askedAhead = sink.empty() ? takeDefaultSinkChannelsAskedAhead() : -1; askedAhead >= 0)
+        return layouts[sink] = askedAhead;
+    auto answer = std::make_shared<std::atomic<int>>(0);
+    if (!askServer([answer, sink] { *answer = serverSinkChannels(sink); }, wait))
+        return 0;   // asked again next time
+    return layouts[sink] = *answer;
 }
 
 } // namespace engine::detail

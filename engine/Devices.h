@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,8 +19,10 @@
 namespace engine::detail {
 
 // The system's default output (floating reference): the sound server's sink when one answers,
-// otherwise whatever the automatic sink finds (a silent fake sink when there is nothing).
-GstElement* makeDefaultSink();
+// otherwise whatever the automatic sink finds (a silent fake sink when there is nothing). Asking
+// the server is bounded, calling `wait` meanwhile (false gives up); a server that does not answer
+// in time gets a sink not yet connected.
+GstElement* makeDefaultSink(const std::function<bool()>& wait = {});
 
 // Lets go of the output held ready for its server connection, which every sound server sink
 // made while it lives shares: once that server has gone, they would all fail to connect. True
@@ -47,8 +51,9 @@ public:
     int indexOf(const std::string& identity) const;
     // A new sink element for the device (floating reference); the default output when it is not there.
     GstElement* makeSink(const std::string& identity) const;
-    // The device's own channel count, 0 when it cannot be told.
-    int channels(const std::string& identity);
+    // The device's own channel count, 0 when it cannot be told (asking the server is bounded,
+    // calling `wait` meanwhile).
+    int channels(const std::string& identity, const std::function<bool()>& wait = {});
 
 private:
     // The socket's file, which a server makes anew each time it starts; nothing while there is none.
@@ -58,6 +63,7 @@ private:
     // Starts watching (the server's provider when it answers, else every provider) and lists what is there.
     void startWatch();
     // The server's provider, started, when the server answers; it then is the server watched.
+    // One that has not answered within a bound is taken at a later call, once it has.
     GstDeviceProvider* startedServerProvider();
     void watch(GstDeviceProvider* server);
     void takeAll(GList* found);
@@ -73,6 +79,8 @@ private:
     std::map<std::string, int> layouts;      // identity → channels, asked once per list
     std::uint32_t changeCount = 0;
     ServerSocket watchedServer;
+    struct ProviderStart;
+    std::shared_ptr<ProviderStart> providerStart;   // asked of the server, not taken yet
     std::chrono::steady_clock::time_point lastServerLook;
 };
 

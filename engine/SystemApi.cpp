@@ -38,10 +38,10 @@ DeviceList& currentDevices()
 }
 
 // The default layout is the device's own: its channel count, where the device can tell.
-int outputChannels(const SystemObject& system)
+int outputChannels(const SystemObject& system, const std::function<bool()>& wait)
 {
     if (system.speakerMode == SpeakerDefault && !captureEnabled())
-        return deviceList().channels(system.driver);
+        return deviceList().channels(system.driver, wait);
     return channelsFor(system.speakerMode);
 }
 
@@ -53,10 +53,10 @@ std::string presentOutput(const SystemObject& system)
     return currentDevices().indexOf(system.driver) == 0 ? std::string() : system.driver;
 }
 
-GstElement* outputSink(SystemObject& system)
+GstElement* outputSink(SystemObject& system, const std::function<bool()>& wait)
 {
     system.playingOn = presentOutput(system);
-    return system.playingOn.empty() ? makeDefaultSink() : deviceList().makeSink(system.playingOn);
+    return system.playingOn.empty() ? makeDefaultSink(wait) : deviceList().makeSink(system.playingOn);
 }
 
 template <class Fn>
@@ -138,19 +138,25 @@ Result System::createStream(const char* location, Sound* sound) const
     return withSystem(id, [&](SystemObject& system, const std::shared_ptr<SystemObject>& owner) -> Result {
         if (!system.initialised())
             return ResultNotInitialised;
-        GstElement* sink = captureEnabled() ? makeCaptureSink() : outputSink(system);
-        if (!sink)
-            return ResultOutput;
-        const OutputSettings output{sink, outputChannels(system), !captureEnabled()};
-        auto stream = Stream::make(locate(location), output, system.bands);
+        // One bound for all of it: asking the sound server for the output, and the open.
+        const auto deadline = std::chrono::steady_clock::now() + OpenTimeout;
         // The hook may call back in, even release this system: the wait then ends.
         const std::function<void()> hook = waitHook();   // a copy: the hook may replace itself
-        const auto wait = [&system, &hook] {
+        const std::function<bool()> wait = [&system, &hook] {
             if (hook)
                 hook();
             return !system.released;
         };
-        const Result opened = stream->open(std::chrono::steady_clock::now() + OpenTimeout, wait);
+        GstElement* sink = captureEnabled() ? makeCaptureSink() : outputSink(system, wait);
+        if (!sink)
+            return ResultOutput;
+        const OutputSettings output{sink, outputChannels(system, wait), !captureEnabled()};
+        if (system.released) {
+            gst_object_unref(gst_object_ref_sink(sink));
+            return ResultInvalidHandle;
+        }
+        auto stream = Stream::make(locate(location), output, system.bands);
+        const Result opened = stream->open(deadline, wait);
         DecoderProcess::prepare();   // for the next open
         if (system.released)
             return ResultInvalidHandle;

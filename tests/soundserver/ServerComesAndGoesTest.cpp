@@ -212,4 +212,36 @@ TEST(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
     again.release();
 }
 
+// With no output of the process connected to it (none held ready, none playing, as after a
+// restart), an open asks the hung server anew: before, that held the caller for half a minute
+// with the wait hook silent.
+TEST(SoundServerComesAndGoes, AnOpenAsksAHungServerWithinItsBound)
+{
+    if (std::system("command -v pulseaudio >/dev/null") != 0)
+        GTEST_SKIP() << "no pulseaudio";
+    using Clock = std::chrono::steady_clock;
+    OwnServer server;
+    engine::setCaptureOutput(false);
+    ASSERT_TRUE(server.start({{"first", "First"}}));
+    engine::System system;
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+    EXPECT_GT(driverNamed(system, "First"), 0);   // the devices listed, as the player does at start
+    server.freeze(true);
+    Clock::duration largestGap{};
+    Clock::time_point lastCall = Clock::now();
+    engine::setWaitHook([&] {
+        largestGap = std::max(largestGap, Clock::now() - lastCall);
+        lastCall = Clock::now();
+    });
+    const auto began = Clock::now();
+    engine::Sound sound;
+    EXPECT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOutput);
+    EXPECT_LT(Clock::now() - began, 12s);
+    EXPECT_LT(largestGap, 250ms);
+    engine::setWaitHook(nullptr);
+    server.freeze(false);
+    system.release();
+}
+
 } // namespace
