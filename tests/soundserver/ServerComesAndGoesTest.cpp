@@ -78,6 +78,33 @@ void playsUntilTheServerGoes(engine::System system, OwnServer& server, const std
     EXPECT_TRUE(waitForEnd(channel, 5s)) << when << ": the sound played on after the server went";
 }
 
+// A system on the default output, as the player starts one.
+void startSystem(engine::System& system)
+{
+    engine::setCaptureOutput(false);
+    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
+    ASSERT_EQ(system.init(1), engine::ResultOk);
+}
+
+// An open on a hung server ends within its bound, with the wait hook called throughout, and says
+// whose fault it is.
+void opensWithinTheBoundOnAHungServer(engine::System system, const char* when)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration largestGap{};
+    Clock::time_point lastCall = Clock::now();
+    engine::setWaitHook([&] {
+        largestGap = std::max(largestGap, Clock::now() - lastCall);
+        lastCall = Clock::now();
+    });
+    const auto began = Clock::now();
+    engine::Sound sound;
+    EXPECT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOutput) << when;
+    EXPECT_LT(Clock::now() - began, 12s) << when;
+    EXPECT_LT(largestGap, 250ms) << when;
+    engine::setWaitHook(nullptr);
+}
+
 TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
 {
     if (std::system("command -v pulseaudio >/dev/null") != 0)
@@ -122,11 +149,9 @@ TEST(SoundServerComesAndGoes, ASoundGoesOnWhereItWasOnceItsServerRestarts)
     if (std::system("command -v pulseaudio >/dev/null") != 0)
         GTEST_SKIP() << "no pulseaudio";
     OwnServer server;
-    engine::setCaptureOutput(false);
     ASSERT_TRUE(server.start({{"first", "First"}}));
     engine::System system;
-    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
-    ASSERT_EQ(system.init(1), engine::ResultOk);
+    ASSERT_NO_FATAL_FAILURE(startSystem(system));
     engine::prepareOutput();   // its held connection dies with the server too
     engine::Sound sound;
     engine::Channel channel;
@@ -165,11 +190,9 @@ TEST(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
         GTEST_SKIP() << "no pulseaudio";
     using Clock = std::chrono::steady_clock;
     OwnServer server;
-    engine::setCaptureOutput(false);
     ASSERT_TRUE(server.start({{"first", "First"}}));
     engine::System system;
-    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
-    ASSERT_EQ(system.init(1), engine::ResultOk);
+    ASSERT_NO_FATAL_FAILURE(startSystem(system));
     engine::Sound sound;
     engine::Channel channel;
     ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
@@ -188,21 +211,9 @@ TEST(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
     system.release();
     EXPECT_LT(Clock::now() - began, 1s) << "the stop waited on the hung server";
 
-    // The open is bounded as ever, with the wait hook called throughout, and says whose fault it is.
-    Clock::duration largestGap{};
-    Clock::time_point lastCall = Clock::now();
-    engine::setWaitHook([&] {
-        largestGap = std::max(largestGap, Clock::now() - lastCall);
-        lastCall = Clock::now();
-    });
     engine::System again;
-    ASSERT_EQ(engine::System::create(&again), engine::ResultOk);
-    ASSERT_EQ(again.init(1), engine::ResultOk);
-    began = Clock::now();
-    EXPECT_EQ(again.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOutput);
-    EXPECT_LT(Clock::now() - began, 12s);
-    EXPECT_LT(largestGap, 250ms);
-    engine::setWaitHook(nullptr);
+    ASSERT_NO_FATAL_FAILURE(startSystem(again));
+    opensWithinTheBoundOnAHungServer(again, "its sounds' outputs left waiting on it");
 
     // Once the server answers again, what was left of those streams is gone and a sound plays.
     server.freeze(false);
@@ -219,27 +230,13 @@ TEST(SoundServerComesAndGoes, AnOpenAsksAHungServerWithinItsBound)
 {
     if (std::system("command -v pulseaudio >/dev/null") != 0)
         GTEST_SKIP() << "no pulseaudio";
-    using Clock = std::chrono::steady_clock;
     OwnServer server;
-    engine::setCaptureOutput(false);
     ASSERT_TRUE(server.start({{"first", "First"}}));
     engine::System system;
-    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
-    ASSERT_EQ(system.init(1), engine::ResultOk);
+    ASSERT_NO_FATAL_FAILURE(startSystem(system));
     EXPECT_GT(driverNamed(system, "First"), 0);   // the devices listed, as the player does at start
     server.freeze(true);
-    Clock::duration largestGap{};
-    Clock::time_point lastCall = Clock::now();
-    engine::setWaitHook([&] {
-        largestGap = std::max(largestGap, Clock::now() - lastCall);
-        lastCall = Clock::now();
-    });
-    const auto began = Clock::now();
-    engine::Sound sound;
-    EXPECT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOutput);
-    EXPECT_LT(Clock::now() - began, 12s);
-    EXPECT_LT(largestGap, 250ms);
-    engine::setWaitHook(nullptr);
+    opensWithinTheBoundOnAHungServer(system, "nothing of ours connected to it");
     server.freeze(false);
     system.release();
 }
