@@ -105,15 +105,28 @@ void opensWithinTheBoundOnAHungServer(engine::System system, const char* when)
     engine::setWaitHook(nullptr);
 }
 
-TEST(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
-{
-    if (std::system("command -v pulseaudio >/dev/null") != 0)
-        GTEST_SKIP() << "no pulseaudio";
-    OwnServer server;   // none running yet
-    engine::setCaptureOutput(false);
+// Each test has a sound server of its own, not running until started, and a system to play on it.
+class SoundServerComesAndGoes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::system("command -v pulseaudio >/dev/null") != 0)
+            GTEST_SKIP() << "no pulseaudio";
+    }
+    // The server with one sink, "first", then the system on it.
+    void startBoth()
+    {
+        ASSERT_TRUE(server.start({{"first", "First"}}));
+        ASSERT_NO_FATAL_FAILURE(startSystem(system));
+    }
+
+    OwnServer server;
     engine::System system;
-    ASSERT_EQ(engine::System::create(&system), engine::ResultOk);
-    ASSERT_EQ(system.init(1), engine::ResultOk);
+};
+
+TEST_F(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(startSystem(system));   // the server not running yet
     EXPECT_EQ(driverNamed(system, "First"), -1);
 
     ASSERT_TRUE(server.start({{"first", "First"}}));
@@ -144,14 +157,9 @@ unsigned positionOf(engine::Channel channel)
 }
 
 // Before, the sound ended with the server, so the playlist moved on: a paused one on resume.
-TEST(SoundServerComesAndGoes, ASoundGoesOnWhereItWasOnceItsServerRestarts)
+TEST_F(SoundServerComesAndGoes, ASoundGoesOnWhereItWasOnceItsServerRestarts)
 {
-    if (std::system("command -v pulseaudio >/dev/null") != 0)
-        GTEST_SKIP() << "no pulseaudio";
-    OwnServer server;
-    ASSERT_TRUE(server.start({{"first", "First"}}));
-    engine::System system;
-    ASSERT_NO_FATAL_FAILURE(startSystem(system));
+    ASSERT_NO_FATAL_FAILURE(startBoth());
     engine::prepareOutput();   // its held connection dies with the server too
     engine::Sound sound;
     engine::Channel channel;
@@ -184,15 +192,10 @@ TEST(SoundServerComesAndGoes, ASoundGoesOnWhereItWasOnceItsServerRestarts)
 
 // Before, a pause waited 30 s on the hung server, a stop 90 s, and an open said after 30 s that the
 // file was bad.
-TEST(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
+TEST_F(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
 {
-    if (std::system("command -v pulseaudio >/dev/null") != 0)
-        GTEST_SKIP() << "no pulseaudio";
     using Clock = std::chrono::steady_clock;
-    OwnServer server;
-    ASSERT_TRUE(server.start({{"first", "First"}}));
-    engine::System system;
-    ASSERT_NO_FATAL_FAILURE(startSystem(system));
+    ASSERT_NO_FATAL_FAILURE(startBoth());
     engine::Sound sound;
     engine::Channel channel;
     ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
@@ -226,14 +229,9 @@ TEST(SoundServerComesAndGoes, AServerThatHangsHoldsNoCallForLong)
 // With no output of the process connected to it (none held ready, none playing, as after a
 // restart), an open asks the hung server anew: before, that held the caller for half a minute
 // with the wait hook silent.
-TEST(SoundServerComesAndGoes, AnOpenAsksAHungServerWithinItsBound)
+TEST_F(SoundServerComesAndGoes, AnOpenAsksAHungServerWithinItsBound)
 {
-    if (std::system("command -v pulseaudio >/dev/null") != 0)
-        GTEST_SKIP() << "no pulseaudio";
-    OwnServer server;
-    ASSERT_TRUE(server.start({{"first", "First"}}));
-    engine::System system;
-    ASSERT_NO_FATAL_FAILURE(startSystem(system));
+    ASSERT_NO_FATAL_FAILURE(startBoth());
     EXPECT_GT(driverNamed(system, "First"), 0);   // the devices listed, as the player does at start
     server.freeze(true);
     opensWithinTheBoundOnAHungServer(system, "nothing of ours connected to it");
