@@ -53,13 +53,13 @@ std::string identityOf(GstDevice* device)
     return identity;
 }
 
-// Runs `ask`, which waits on the sound server, on the one thread that asks it, and waits for it
-// within a bound (calling `wait`, which gives up by answering false); true when it finished in
-// time. A hung server holds that thread, and what is asked after gives up in time.
+// Runs `ask`, which waits on the sound server, and waits for it within a bound (calling `wait`,
+// which gives up by answering false); true when it finished in time. A thread of its own each
+// time: a server that hangs holds only the question it hangs on, and questions asked side by
+// side (the output readied ahead, the device list, the first open) do not queue.
 bool askServer(std::function<void()> ask, const std::function<bool()>& wait)
 {
-    static OutputThread asking;
-    return asking.run(std::move(ask), std::chrono::steady_clock::now() + ServerAnswerBound, wait);
+    return OutputThread().run(std::move(ask), std::chrono::steady_clock::now() + ServerAnswerBound, wait);
 }
 
 enum class Connect { Connected, Refused, Unanswered };
