@@ -1,6 +1,7 @@
-// The thread a stream's output changes state, seeks and is torn down on. A sink waits on the sound
-// server for those, up to half a minute when the server hangs, so the caller waits for each only
-// within a bound and goes on; the work still runs, in order, after it gave up.
+// The thread a stream's output changes state, seeks and is torn down on (and one for each question
+// asked of the sound server). A sink waits on the server for those, up to half a minute when the
+// server hangs, so the caller waits for each only within a bound and goes on; the work still
+// runs, in order, after it gave up.
 #pragma once
 
 #include <chrono>
