@@ -1,12 +1,13 @@
 #include "desktop/MprisService.h"
 
+#include "app/start/BusNameHold.h"
 #include "desktop/LocationUri.h"
 #include "desktop/MprisAdaptors.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QFileInfo>
 
 #include <functional>
 #include <utility>
@@ -18,15 +19,6 @@ const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 constexpr int ChangeWatchMilliseconds = 200;
 constexpr int OpenBatchMilliseconds = 150;
 constexpr int BusyRetryMilliseconds = 20;
-
-// libdbus would otherwise try to launch a bus of its own through X11 and leave it running.
-bool sessionBusConfigured()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
 
 QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
@@ -56,7 +48,11 @@ MprisService::Claim MprisService::claim()
         return Claim::NoBus;
     // The object first, so that nobody who finds the name finds it empty.
     bus.registerObject(ObjectPath, this, QDBusConnection::ExportAdaptors);
-    if (bus.registerService(ServiceName)) {
+    // The player's start may hold the name already, allowing it to be replaced: it passes to this
+    // connection. A player that runs holds it here, where it is never replaced.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        ServiceName, QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         onBus = true;
         return Claim::Owned;
     }

@@ -65,6 +65,7 @@ check "dpkg lists the metainfo" listed /usr/share/metainfo/org.vellumtrope.vellu
 check "dpkg lists the 48-pixel icon" listed /usr/share/icons/hicolor/48x48/apps/vellumtrope.png
 check "the installed program finds its libraries" links /usr/bin/vellumtrope
 check "the installed player finds its libraries" links /usr/libexec/vellumtrope-player
+check "the installed windows find their libraries" links "$(dpkg -L vellumtrope | grep '/vellumtrope-windows.so$')"
 check "vellumtrope --version" version_answers
 check "the installed player starts /usr/libexec/vellumtrope-decoder" decoder_starts
 echo "package checks: $passed passed, $failed failed"

@@ -48,9 +48,18 @@ awk -v s="${span:-0}" 'BEGIN { exit !(s > 0.52 && s < 0.65) }' || fail "the file
 close_player
 start_player "$WORK/low tone.wav"
 
-# A second launch, from another folder, with a relative path.
+# A second launch, from another folder, with a relative path. It hands the file over without
+# sounding it itself: every stream that opens meanwhile is the first player's.
+pactl subscribe > "$WORK/server-events" & watch=$!; _pids+=("$watch")
+sleep 0.3
 (cd "$WORK" && timeout 10 "$PLAYER" "high tone.ogg"); status=$?
 [ $status = 0 ] || fail "the second launch exited $status"
+sleep 1; kill "$watch"
+for input in $(sed -n "s/^Event 'new' on sink-input #\([0-9]*\)$/\1/p" "$WORK/server-events"); do
+    owner=$(pactl list sink-inputs | awk -v input="Sink Input #$input" '
+        $0 == input { found = 1 } found && /application.process.id/ { gsub(/"/, "", $3); print $3; exit }')
+    [ "$owner" = "$PLAYER_PID" ] || fail "the second launch opened a stream of its own (sink input $input, process ${owner:-gone})"
+done
 record_start "$WORK/second.wav"
 sleep 2
 record_stop

@@ -19,8 +19,13 @@ cmake --install "$BUILD" --prefix "$P" >"$SCRATCH/install.log" \
 
 program=$P/bin/vellumtrope
 [ -x "$program" ] || fail "no executable bin/vellumtrope"
-missing=$(ldd "$program" 2>&1 | grep 'not found')
-[ -z "$missing" ] || fail "libraries not found: $missing"
+# The player and the windows it loads find the libraries installed beside them.
+windows=$(find "$P" -name vellumtrope-windows.so)
+[ -n "$windows" ] || fail "no vellumtrope-windows.so installed"
+for binary in "$program" "$P/libexec/vellumtrope-player" $windows; do
+    missing=$(ldd "$binary" 2>&1 | grep 'not found')
+    [ -z "$missing" ] || fail "$binary: libraries not found: $missing"
+done
 
 desktop=$P/share/applications/vellumtrope.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"

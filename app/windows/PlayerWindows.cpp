@@ -1,7 +1,9 @@
-// Vellumtrope: the command line first (help and version need no display), then the application
-// object (Qt needs it before any window or message box), the session bus (a player that runs
-// already takes the locations over) alongside the one engine, and the player window.
+// The player's windows, loaded once the player's start has set a file given to play sounding: the
+// command line (help and version need no display), the application object (Qt needs it before any
+// window or message box), the session bus (a player that runs already takes the locations over)
+// alongside the engine, and the player window.
 #include "app/CQ58_2App.h"
+#include "app/PlayerStart.h"
 #include "app/WaitInput.h"
 #include "control/PlayerControl.h"
 #include "desktop/CommandLine.h"
@@ -15,17 +17,13 @@
 
 #include <glib-unix.h>
 
-#include <sys/prctl.h>
-
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <optional>
 
 namespace {
-// A file that takes longer to open waits for the windows, which must not wait long for it.
-constexpr std::chrono::milliseconds PlayAheadBudget(250);
 
 // A session that ends, Ctrl+C in a terminal and a terminal that closes end the player the way
 // closing it does, the window positions written. A second one finds the default action again.
@@ -40,41 +38,36 @@ void quitOnSignals(PlayerControl& player)
 
 } // namespace
 
-int main(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int vellumtropeRunWindows(PlayerStart& start)
 {
-    // Started by the `vellumtrope` command, it goes by that name in process lists too.
-    prctl(PR_SET_NAME, "vellumtrope");
     std::error_code error;
-    const CommandLine commandLine =
-        CommandLine::parse(std::vector<std::string>(argv, argv + argc), std::filesystem::current_path(error).string());
+    const CommandLine commandLine = CommandLine::parse(std::vector<std::string>(start.argv, start.argv + start.argc),
+                                                       std::filesystem::current_path(error).string());
     if (commandLine.action != CommandLine::Action::Run) {
         std::fputs(commandLine.text.c_str(), commandLine.exitCode() == 0 ? stdout : stderr);
         return commandLine.exitCode();
     }
 
-    // While no other thread runs: it sets the environment.
-    engine::useOutputPluginsOnly();
-    // A file given to play starts decoding now, while the rest starts up.
-    const bool fileGiven = engine::openAhead(commandLine.locations.empty() ? std::string() : commandLine.locations.front());
-    if (fileGiven)
-        engine::prepareOutput();   // its output gets ready while the windows' toolkit starts
-
-    QApplication application(argc, argv);
+    QApplication application(start.argc, start.argv);
     MprisService mpris;
     // The bus answers while the engine starts (each takes a while, neither needs the other); the
     // answer is in before any window shows.
     std::future<MprisService::Claim> claim = std::async(std::launch::async, [&mpris] { return mpris.claim(); });
-    AudioEngine engine(&showMessage);
-    if (claim.get() == MprisService::Claim::HeldByAnother) {
+    std::optional<AudioEngine> ownEngine;
+    if (start.engine)
+        *start.tellUser = &showMessage;
+    else
+        ownEngine.emplace(&showMessage);
+    AudioEngine& engine = start.engine ? *start.engine : *ownEngine;
+    const MprisService::Claim claimed = claim.get();
+    start.nameAsked();
+    if (claimed == MprisService::Claim::HeldByAnother) {
         if (handOver(commandLine.locations))
             return 0;
         // It may still take them once it answers: what is known is that it did not say so.
         std::fputs("vellumtrope: the running player did not answer\n", stderr);
         return 1;
     }
-    // It sounds while the windows are made; the playlist's open of it takes the sound over.
-    if (fileGiven)
-        engine.playAhead(commandLine.locations.front(), PlayAheadBudget);
 
     // A slow stream keeps the windows painting and ticking while it opens; Stop and closing the
     // player window cancel it, other input is dropped.

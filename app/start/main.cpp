@@ -1,0 +1,70 @@
+// Vellumtrope's player process. A file given to play sounds first: the engine, GStreamer and the
+// sound server's connection load and start in a few tens of milliseconds, while the windows'
+// toolkit takes longer, so it comes after, from the windows' module.
+#include "app/PlayerStart.h"
+#include "app/start/BusNameHold.h"
+#include "engine/AudioEngine.h"
+#include "engine/spawn/FileToPlay.h"
+#include "engine/spawn/ProgramPath.h"
+
+#include <dlfcn.h>
+#include <sys/prctl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace {
+// A file that takes longer to open waits for the windows, which must not wait long for it.
+constexpr std::chrono::milliseconds PlayAheadBudget(250);
+constexpr const char* BusName = "org.mpris.MediaPlayer2.vellumtrope";
+
+using RunWindows = int (*)(PlayerStart&);
+
+RunWindows loadWindows()
+{
+    const std::string path =
+        engine::detail::programBeside("vellumtrope-windows.so", VT_WINDOWS_FROM_LIBEXECDIR, VT_WINDOWS_BUILD_PATH);
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        std::fprintf(stderr, "vellumtrope: cannot load the windows: %s\n", dlerror());
+        return nullptr;
+    }
+    return reinterpret_cast<RunWindows>(dlsym(module, RunWindowsSymbol));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Started by the `vellumtrope` command, it goes by that name in process lists too.
+    prctl(PR_SET_NAME, "vellumtrope");
+    // While no other thread runs: it sets the environment.
+    engine::useOutputPluginsOnly();
+
+    PlayerStart start;
+    start.argc = argc;
+    start.argv = argv;
+    std::function<void(const std::string&)> tellUser;
+    std::optional<AudioEngine> engine;
+    BusNameHold hold;
+    // A file given to play starts decoding now (the launcher may have started it already). It
+    // sounds at once unless a player runs already, which is then handed the file.
+    const std::string file = engine::detail::fileToPlay(argc, argv);
+    if (engine::openAhead(file)) {
+        if (hold.take(BusName) != BusNameHold::Result::NotHeld) {
+            engine.emplace([&tellUser](const std::string& text) {
+                if (tellUser)
+                    tellUser(text);
+            });
+            engine->playAhead(file, PlayAheadBudget);
+            start.engine = &*engine;
+            start.tellUser = &tellUser;
+        }
+        engine::prepareOutput();
+    }
+    start.nameAsked = [&hold] { hold.release(); };
+
+    const RunWindows runWindows = loadWindows();
+    return runWindows ? runWindows(start) : 127;
+}
