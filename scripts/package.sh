@@ -32,6 +32,8 @@ check() { # check WHAT COMMAND...
 }
 listed() { dpkg -L vellumtrope | grep -qx "$1"; }
 links() { [ -x "$1" ] && ! ldd "$1" | grep 'not found'; }
+# A library or module: installed readable, not executable.
+library_links() { [ -f "$1" ] && ! ldd "$1" | grep 'not found'; }
 # --version answers without a display and names the packaged version.
 version_answers() {
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 /usr/bin/vellumtrope --version 2>&1)
@@ -40,23 +42,30 @@ version_answers() {
     [ $status = 0 ] && echo "$out" | grep -qF "$(dpkg-deb -f "$deb" Version)"
 }
 
-# The installed player starts its decoder process from the installed libexec folder.
-decoder_starts() {
+# installed_player_shows FACT: the installed player started; true once FACT (a function given the
+# player's process) holds, within 10 s. The build tree it was made in must not be what it uses.
+installed_player_shows() {
     scratch=$(mktemp -d)
     (cd "$scratch" && QT_QPA_PLATFORM=offscreen exec /usr/bin/vellumtrope) >/dev/null 2>&1 &
     player=$!
-    started=1
+    shown=1
     for _ in $(seq 100); do
-        for pid in $(pgrep -P "$player"); do
-            [ "$(readlink "/proc/$pid/exe")" = /usr/libexec/vellumtrope-decoder ] && started=0
-        done
-        [ $started = 0 ] && break
+        "$1" "$player" && { shown=0; break; }
         sleep 0.1
     done
     kill "$player" 2>/dev/null; wait "$player" 2>/dev/null
     rm -rf "$scratch"
-    return $started
+    return $shown
 }
+# It starts its decoder process from the installed libexec folder.
+decoder_started() {
+    for pid in $(pgrep -P "$1"); do
+        [ "$(readlink "/proc/$pid/exe")" = /usr/libexec/vellumtrope-decoder ] && return 0
+    done
+    return 1
+}
+# It loads the installed windows.
+windows_loaded() { grep -q " $windows\$" "/proc/$1/maps"; }
 
 dpkg -L vellumtrope
 check "dpkg lists /usr/bin/vellumtrope" listed /usr/bin/vellumtrope
@@ -65,8 +74,10 @@ check "dpkg lists the metainfo" listed /usr/share/metainfo/org.vellumtrope.vellu
 check "dpkg lists the 48-pixel icon" listed /usr/share/icons/hicolor/48x48/apps/vellumtrope.png
 check "the installed program finds its libraries" links /usr/bin/vellumtrope
 check "the installed player finds its libraries" links /usr/libexec/vellumtrope-player
-check "the installed windows find their libraries" links "$(dpkg -L vellumtrope | grep '/vellumtrope-windows.so$')"
+windows=$(dpkg -L vellumtrope | grep '/vellumtrope-windows.so$')
+check "the installed windows find their libraries" library_links "$windows"
 check "vellumtrope --version" version_answers
-check "the installed player starts /usr/libexec/vellumtrope-decoder" decoder_starts
+check "the installed player starts /usr/libexec/vellumtrope-decoder" installed_player_shows decoder_started
+check "the installed player loads $windows" installed_player_shows windows_loaded
 echo "package checks: $passed passed, $failed failed"
 [ "$failed" = 0 ]

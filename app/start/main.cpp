@@ -24,7 +24,7 @@ using RunWindows = int (*)(PlayerStart&);
 RunWindows loadWindows()
 {
     const std::string path =
-        engine::detail::programBeside("vellumtrope-windows.so", VT_WINDOWS_FROM_LIBEXECDIR, VT_WINDOWS_BUILD_PATH);
+        engine::detail::programBeside("vellumtrope-windows.so", VT_WINDOWS_FROM_LIBEXECDIR, VT_WINDOWS_BUILD_PATH, false);
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         std::fprintf(stderr, "vellumtrope: cannot load the windows: %s\n", dlerror());
