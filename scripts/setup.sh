@@ -6,7 +6,7 @@ set -e
 PACKAGES="g++ cmake pkg-config libgtest-dev googletest libbenchmark-dev qt6-base-dev libtinyxml-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  gstreamer1.0-alsa gstreamer1.0-pulseaudio libpulse-dev timgm6mb-soundfont fonts-liberation pulseaudio
+  gstreamer1.0-alsa gstreamer1.0-pulseaudio libpulse-dev libdbus-1-dev timgm6mb-soundfont fonts-liberation pulseaudio
   pulseaudio-utils xvfb xauth x11-utils xdotool openbox imagemagick sox ffmpeg icecast2 curl python3
   procps clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream libglib2.0-bin shared-mime-info
   dbus-daemon dbus-bin"

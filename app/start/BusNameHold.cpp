@@ -1,6 +1,6 @@
 #include "app/start/BusNameHold.h"
 
-#include <gio/gio.h>
+#include <dbus/dbus.h>
 
 #include <unistd.h>
 
@@ -11,10 +11,6 @@ namespace {
 
 // A bus that does not answer within this leaves the name to the windows, which wait for it.
 constexpr int AnswerMilliseconds = 1000;
-// org.freedesktop.DBus.RequestName flags and its answer for a name now ours.
-constexpr guint32 AllowReplacement = 0x1;
-constexpr guint32 DoNotQueue = 0x4;
-constexpr guint32 PrimaryOwner = 1;
 
 } // namespace
 
@@ -30,26 +26,33 @@ BusNameHold::Result BusNameHold::take(const char* name)
 {
     if (!sessionBusConfigured())
         return Result::NoBus;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!address)
+    DBusError error;
+    dbus_error_init(&error);
+    // A connection of its own (not libdbus's shared one), so that closing it gives the name back.
+    connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!connection) {
+        dbus_error_free(&error);
         return Result::NoBus;
-    // A connection of its own (not GIO's shared one), so that closing it gives the name back.
-    const auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                            | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    connection = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, nullptr);
-    g_free(address);
-    if (!connection)
-        return Result::NoBus;
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", name, AllowReplacement | DoNotQueue), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, AnswerMilliseconds, nullptr, nullptr);
-    guint32 answer = 0;
-    if (reply) {
-        g_variant_get(reply, "(u)", &answer);
-        g_variant_unref(reply);
     }
-    if (answer == PrimaryOwner)
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    // RequestName as dbus_bus_request_name asks it, with a bound of our own.
+    DBusMessage* request = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                                        "RequestName");
+    dbus_uint32_t flags = DBUS_NAME_FLAG_ALLOW_REPLACEMENT | DBUS_NAME_FLAG_DO_NOT_QUEUE;
+    dbus_uint32_t answer = 0;
+    if (request && dbus_message_append_args(request, DBUS_TYPE_STRING, &name, DBUS_TYPE_UINT32, &flags,
+                                            DBUS_TYPE_INVALID)) {
+        if (DBusMessage* reply =
+                dbus_connection_send_with_reply_and_block(connection, request, AnswerMilliseconds, &error)) {
+            if (!dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &answer, DBUS_TYPE_INVALID))
+                answer = 0;
+            dbus_message_unref(reply);
+        }
+    }
+    if (request)
+        dbus_message_unref(request);
+    dbus_error_free(&error);
+    if (answer == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
         return Result::Held;
     release();
     return Result::NotHeld;
@@ -59,7 +62,7 @@ void BusNameHold::release()
 {
     if (!connection)
         return;
-    g_dbus_connection_close_sync(connection, nullptr, nullptr);
-    g_object_unref(connection);
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
     connection = nullptr;
 }

@@ -4,10 +4,10 @@
 // the name over; the hold lets it.
 #pragma once
 
-typedef struct _GDBusConnection GDBusConnection;
+typedef struct DBusConnection DBusConnection;
 
-// Whether a session bus is there to ask: otherwise libdbus and GIO would try to launch one through
-// X11 and leave it running.
+// Whether a session bus is there to ask: otherwise libdbus would try to launch one through X11 and
+// leave it running.
 bool sessionBusConfigured();
 
 class BusNameHold {
@@ -26,5 +26,5 @@ public:
     void release();
 
 private:
-    GDBusConnection* connection = nullptr;
+    DBusConnection* connection = nullptr;
 };
