@@ -24,7 +24,7 @@ QString text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), 
 
 } // namespace
 
-const QString MprisService::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.vellumtrope");
+const QString MprisService::ServiceName = QString::fromLatin1(PlayerBusName);
 
 MprisService::MprisService()
 {

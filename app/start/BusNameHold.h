@@ -6,6 +6,9 @@
 
 typedef struct DBusConnection DBusConnection;
 
+// The player's name on the bus, as MPRIS names players.
+constexpr const char* PlayerBusName = "org.mpris.MediaPlayer2.vellumtrope";
+
 // Whether a session bus is there to ask: otherwise libdbus would try to launch one through X11 and
 // leave it running.
 bool sessionBusConfigured();

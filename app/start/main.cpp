@@ -17,7 +17,6 @@
 namespace {
 // A file that takes longer to open waits for the windows, which must not wait long for it.
 constexpr std::chrono::milliseconds PlayAheadBudget(250);
-constexpr const char* BusName = "org.mpris.MediaPlayer2.vellumtrope";
 
 using RunWindows = int (*)(PlayerStart&);
 
@@ -52,7 +51,7 @@ int main(int argc, char** argv)
     // sounds at once unless a player runs already, which is then handed the file.
     const std::string file = engine::detail::fileToPlay(argc, argv);
     if (engine::openAhead(file)) {
-        if (hold.take(BusName) != BusNameHold::Result::NotHeld) {
+        if (hold.take(PlayerBusName) != BusNameHold::Result::NotHeld) {
             engine.emplace([&tellUser](const std::string& text) {
                 if (tellUser)
                     tellUser(text);
