@@ -84,10 +84,8 @@ std::pair<Connect, GstElement*> connectServerSink(const std::function<bool()>& w
                 return;
             }
             outcome->refused = !connected;
-            if (sink) {
-                gst_element_set_state(sink, GST_STATE_NULL);
-                gst_object_unref(gst_object_ref_sink(sink));
-            }
+            if (sink)
+                discardSink(sink);
         },
         wait);
     const std::lock_guard lock(outcome->mutex);
@@ -98,6 +96,12 @@ std::pair<Connect, GstElement*> connectServerSink(const std::function<bool()>& w
 }
 
 } // namespace
+
+void discardSink(GstElement* sink)
+{
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(gst_object_ref_sink(sink));
+}
 
 GstElement* makeDefaultSink(const std::function<bool()>& wait)
 {

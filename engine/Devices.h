@@ -24,6 +24,10 @@ namespace engine::detail {
 // in time gets a sink not yet connected.
 GstElement* makeDefaultSink(const std::function<bool()>& wait = {});
 
+// Ends a sink that joined no chain (floating or not): closed first, since one made above may be
+// connected already, and a sink dropped while connected keeps its server connection for good.
+void discardSink(GstElement* sink);
+
 // Lets go of the output held ready for its server connection, which every sound server sink
 // made while it lives shares: once that server has gone, they would all fail to connect. True
 // when one was held.

@@ -1,5 +1,7 @@
 #include "engine/OutputChain.h"
 
+#include "engine/Devices.h"
+
 #include <gst/audio/audio.h>
 
 #include <algorithm>
@@ -86,13 +88,6 @@ void adopt(GstElement* sink)
     }
 }
 
-// A sink that never joined the chain; it may have been opened already.
-void discard(GstElement* sink)
-{
-    gst_element_set_state(sink, GST_STATE_NULL);
-    gst_object_unref(gst_object_ref_sink(sink));
-}
-
 } // namespace
 
 bool linkAudio(GstElement* from, GstElement* to)
@@ -139,7 +134,7 @@ OutputChain::OutputChain(GstElement* outputSink, int channels, const Bands& band
 OutputChain::~OutputChain()
 {
     if (GstElement* unused = pendingSink.exchange(nullptr))
-        discard(unused);
+        discardSink(unused);
 }
 
 void OutputChain::setVolume(float value)
@@ -168,7 +163,7 @@ void OutputChain::replaceSink(GstElement* newSink)
 {
     adopt(newSink);
     if (GstElement* superseded = pendingSink.exchange(newSink))
-        discard(superseded);
+        discardSink(superseded);
     GstPad* pad = gst_element_get_static_pad(tail, "src");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_IDLE, &OutputChain::swapSink, this, nullptr);
     gst_object_unref(pad);

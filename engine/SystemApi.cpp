@@ -152,7 +152,7 @@ Result System::createStream(const char* location, Sound* sound) const
             return ResultOutput;
         const OutputSettings output{sink, outputChannels(system, wait), !captureEnabled()};
         if (system.released) {
-            gst_object_unref(gst_object_ref_sink(sink));
+            discardSink(sink);
             return ResultInvalidHandle;
         }
         auto stream = Stream::make(locate(location), output, system.bands);
