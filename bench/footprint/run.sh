@@ -95,13 +95,17 @@ listen_start() {
     local tries=50
     until grep -q ready "$WORK/heard" 2>/dev/null; do tries=$((tries - 1)); [ $tries -gt 0 ] || break; sleep 0.1; done
 }
-# listen_ms T0: ms from T0 (ns) to the first sound, or "-" when none came within 5 s.
+# A tenth of a second's nap without starting a process: a read from a pipe that never writes.
+exec {_nap}<> <(:)
+nap() { read -rt 0.1 -u "$_nap"; }
+# listen_ms T0: ms from T0 (ns) to the first sound, or "-" when none came within 5 s. Its waiting
+# starts no process: on two cores, each start would take the measured program's processor.
 listen_ms() {
-    local tries=50 heard
+    local tries=50 heard=
     while [ $tries -gt 0 ]; do
-        heard=$(sed -n 2p "$WORK/heard" 2>/dev/null)
+        { read -r _ && read -r heard; } < "$WORK/heard" 2>/dev/null
         [ -n "$heard" ] && break
-        tries=$((tries - 1)); sleep 0.1
+        tries=$((tries - 1)); nap
     done
     kill "$_listener" 2>/dev/null; wait "$_listener" 2>/dev/null   # parec ends on its next write
     [ -n "$heard" ] && echo $(((heard - $1) / 1000000)) || echo "-"
@@ -163,14 +167,14 @@ have_audacious=; command -v audacious >/dev/null && have_audacious=1
 for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
     for round in $(seq "$ROUNDS"); do
         if [ -n "$have_audacious" ]; then
-            listen_start; t0=$(date +%s%N)
+            listen_start; t0=${EPOCHREALTIME/./}000   # no process started to read the clock
             HOME=$WORK/audacious-home DBUS_SESSION_BUS_ADDRESS=disabled: audacious -p "$source" >/dev/null 2>&1 & aud=$!
             _pids+=("$aud")
             printf "  %-14s %-22s %5s ms  (load %s)\n" "$(basename "$source")" "audacious -p" "$(listen_ms "$t0")" "$(load)"
             stop_pid_now "$aud"
         fi
         for player in "${PLAYERS[@]}"; do
-            listen_start; t0=$(date +%s%N)
+            listen_start; t0=${EPOCHREALTIME/./}000   # no process started to read the clock
             (cd "$WORK" && exec "$player" "$source") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned")
             heard=$(printf "%5s ms" "$(listen_ms "$t0")")
             [ "$heard" = "    - ms" ] && heard="no sound (this build does not play its command line)"
