@@ -31,9 +31,11 @@ STATION=http://127.0.0.1:${STATION_PORT:-9000}/vellumtrope.mp3
 SERVER_PID=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
 HZ=$(getconf CLK_TCK)
 
+# A level that swells and fades as music does: with a steady tone the meters would stand still,
+# and their repaints, a good part of what the windows cost, would go unmeasured.
 for format in mp3 ogg flac; do
     ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=60,volume=0.5" \
-        -f lavfi -i "sine=frequency=660:duration=60,volume=0.5" -filter_complex amerge -ar 44100 \
+        -f lavfi -i "sine=frequency=660:duration=60,volume=0.5" -filter_complex "amerge,tremolo=f=1.5:d=0.8" -ar 44100 \
         "$WORK/music60.$format" || fail "could not make the $format file"
 done
 
