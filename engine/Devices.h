@@ -24,8 +24,8 @@ namespace engine::detail {
 // in time gets a sink not yet connected.
 GstElement* makeDefaultSink(const std::function<bool()>& wait = {});
 
-// Ends a sink that joined no chain (floating or not): closed first, since one made above may be
-// connected already, and a sink dropped while connected keeps its server connection for good.
+// Ends a sink that joined no chain (its floating reference, as made above): closed first, since it
+// may be connected already, and GStreamer will not dispose of a sink dropped while open.
 void discardSink(GstElement* sink);
 
 // Lets go of the output held ready for its server connection, which every sound server sink
