@@ -105,7 +105,8 @@ nap() { read -rt 0.1 -u "$_nap"; }
 listen_ms() {
     local tries=50 heard=
     while [ $tries -gt 0 ]; do
-        { read -r _ && read -r heard; } < "$WORK/heard" 2>/dev/null
+        # A line without its end is still being written.
+        { read -r _ && read -r heard || heard=; } 2>/dev/null < "$WORK/heard"
         [ -n "$heard" ] && break
         tries=$((tries - 1)); nap
     done
