@@ -9,7 +9,8 @@
 
 namespace {
 
-// A bus that does not answer within this leaves the name to the windows, which wait for it.
+// A bus that does not answer the request for the name within this leaves the name to the windows,
+// which wait for it. (libdbus's greeting before it has no bound of ours: its handshake waits on.)
 constexpr int AnswerMilliseconds = 1000;
 
 } // namespace
