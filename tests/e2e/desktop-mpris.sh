@@ -38,6 +38,9 @@ mpris_get PlaybackStatus | grep -q Paused || fail "not Paused: $(mpris_get Playb
 sleep 2
 record_stop
 mpris PlayPause >/dev/null
+# The level is measured once the tone is back.
+resumed=$(wait_heard 10) || fail "no sound within 10 s of PlayPause resuming"
+echo "heard again ${resumed} ms after resuming"
 paused=$(rms "$WORK/paused.wav" 1.8)
 echo "RMS while paused: $paused"
 awk -v r="${paused:-1}" 'BEGIN { exit !(r < 0.005) }' || fail "PlayPause did not pause what the sink plays"

@@ -139,6 +139,18 @@ record_stop() {
     wait "$_record_pid" 2>/dev/null
 }
 
+wait_heard() {
+    # Returns once the sink plays something above about -40 dBFS, at most $1 seconds from now;
+    # prints the milliseconds it took.
+    local t0=${EPOCHREALTIME/./}
+    timeout "$1" sh -c 'parec -d ci_null.monitor --format=s16le --channels=1 --latency-msec=10 |
+        /usr/bin/python3 -c "import sys
+while (b := sys.stdin.buffer.read(960)):
+    if max(abs(s) for s in memoryview(b).cast(\"h\")) > 300: sys.exit(0)
+sys.exit(1)"' || return 1
+    echo $(((${EPOCHREALTIME/./} - t0) / 1000))
+}
+
 rms() {
     sox "$1" -n remix 1 trim "${2:-1}" stat 2>&1 | awk '/RMS     amplitude/ {print $3}'
 }
