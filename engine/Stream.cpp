@@ -33,6 +33,21 @@ bool oneDropTooMany(std::deque<SteadyClock::time_point>& drops, SteadyClock::tim
     return drops.size() > MaxDropsPerMinute;
 }
 
+// Locations refused before anything opens them.
+Result refuse(const Location& location)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(location.path, error);
+    if (!std::filesystem::exists(status))
+        return ResultFileNotFound;
+    if (std::filesystem::is_directory(status) || location.uri.empty())
+        return ResultFileBad;
+    // A FIFO, a device or a socket could block whoever reads it for ever.
+    if (!std::filesystem::is_regular_file(status))
+        return ResultNotRegularFile;
+    return ResultOk;
+}
+
 bool isWithin(GstObject* object, GstElement* element)
 {
     return element && (object == GST_OBJECT(element) || gst_object_has_as_ancestor(object, GST_OBJECT(element)));
@@ -164,30 +179,21 @@ void Stream::noteBuffer(GstBuffer* buffer)
         suppliedUntil = std::max(suppliedUntil, end);
 }
 
-// Locations refused before anything opens them.
-Result Stream::refuse() const
+Result Stream::startDecoding(const Location& location, SteadyClock::time_point deadline,
+                             const std::function<bool()>& wait, std::unique_ptr<DecoderProcess>* process)
 {
-    std::error_code error;
-    const auto status = std::filesystem::status(where.path, error);
-    if (!std::filesystem::exists(status))
-        return ResultFileNotFound;
-    if (std::filesystem::is_directory(status) || where.uri.empty())
-        return ResultFileBad;
-    // A FIFO, a device or a socket could block whoever reads it for ever.
-    if (!std::filesystem::is_regular_file(status))
-        return ResultNotRegularFile;
+    const Result refused = location.network ? lookUpHost(location.host, deadline, wait) : refuse(location);
+    if (refused != ResultOk)
+        return refused;
+    *process = DecoderProcess::take(location.uri);
+    if (*process && !(*process)->open(location.uri))
+        process->reset();
     return ResultOk;
 }
 
-Result Stream::open(SteadyClock::time_point deadline, const std::function<bool()>& wait)
+Result Stream::open(std::unique_ptr<DecoderProcess> process, SteadyClock::time_point deadline,
+                    const std::function<bool()>& wait)
 {
-    const Result refused = where.network ? lookUpHost(where.host, deadline, wait) : refuse();
-    if (refused != ResultOk)
-        return refused;
-    // The decoder starts on the location first; the output gets ready while it works.
-    std::unique_ptr<DecoderProcess> process = DecoderProcess::take(where.uri);
-    if (process && !process->open(where.uri))
-        process.reset();
     bool gaveUp = false;
     const auto waitOrGiveUp = [&] { return !(gaveUp = !wait()); };
     if (!outputThread.run([pipeline = pipeline] { gst_element_set_state(pipeline, GST_STATE_PAUSED); }, deadline,

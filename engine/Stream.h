@@ -38,9 +38,14 @@ public:
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    // Starts the decoder and prerolls; returns when ready or failed, calling `wait` meanwhile
-    // (which answers false to give up: the result is then ResultInvalidHandle).
-    Result open(SteadyClock::time_point deadline, const std::function<bool()>& wait);
+    // Checks the location and hands it to a decoder. Called before the output is made: decoding
+    // is the longest part of an open, and the output gets ready while it runs.
+    static Result startDecoding(const Location& location, SteadyClock::time_point deadline,
+                                const std::function<bool()>& wait, std::unique_ptr<DecoderProcess>* process);
+    // Prerolls with the decoder started for this location; returns when ready or failed, calling
+    // `wait` meanwhile (which answers false to give up: the result is then ResultInvalidHandle).
+    Result open(std::unique_ptr<DecoderProcess> process, SteadyClock::time_point deadline,
+                const std::function<bool()>& wait);
 
     int rate() const { return sampleRate; }
     std::uint32_t length() const { return frames; }
@@ -76,7 +81,6 @@ private:
     void noteEvent(GstEvent* event);
     void noteBuffer(GstBuffer* buffer);
 
-    Result refuse() const;
     void poll();
     void handle(GstMessage* message);
     void followDecoder(SteadyClock::time_point now);

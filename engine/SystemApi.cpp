@@ -67,6 +67,23 @@ Result withSystem(std::uint32_t id, Fn&& fn)
     return system ? fn(*system, system) : ResultInvalidHandle;
 }
 
+// Makes the output and prerolls a stream on it from the decoder already at work.
+Result openOnOutput(SystemObject& system, const Location& where, std::unique_ptr<DecoderProcess> decoder,
+                   std::chrono::steady_clock::time_point deadline, const std::function<bool()>& wait,
+                   std::shared_ptr<Stream>* stream)
+{
+    GstElement* sink = captureEnabled() ? makeCaptureSink() : outputSink(system, wait);
+    if (!sink)
+        return ResultOutput;
+    const OutputSettings output{sink, outputChannels(system, wait), !captureEnabled()};
+    if (system.released) {
+        discardSink(sink);
+        return ResultInvalidHandle;
+    }
+    *stream = Stream::make(where, output, system.bands);
+    return (*stream)->open(std::move(decoder), deadline, wait);
+}
+
 } // namespace
 
 Result System::create(System* system)
@@ -147,16 +164,12 @@ Result System::createStream(const char* location, Sound* sound) const
                 hook();
             return !system.released;
         };
-        GstElement* sink = captureEnabled() ? makeCaptureSink() : outputSink(system, wait);
-        if (!sink)
-            return ResultOutput;
-        const OutputSettings output{sink, outputChannels(system, wait), !captureEnabled()};
-        if (system.released) {
-            discardSink(sink);
-            return ResultInvalidHandle;
-        }
-        auto stream = Stream::make(locate(location), output, system.bands);
-        const Result opened = stream->open(deadline, wait);
+        const Location where = locate(location);
+        std::unique_ptr<DecoderProcess> decoder;
+        if (const Result refused = Stream::startDecoding(where, deadline, wait, &decoder); refused != ResultOk)
+            return refused;
+        std::shared_ptr<Stream> stream;
+        const Result opened = openOnOutput(system, where, std::move(decoder), deadline, wait, &stream);
         DecoderProcess::prepare();   // for the next open
         if (system.released)
             return ResultInvalidHandle;

@@ -46,6 +46,8 @@ bool lacksDecoder(GstMessage* error)
 
 int Decoder::run(const char* location)
 {
+    // Made while no location is asked for yet, so that an open has only the location to set.
+    build();
     if (location)
         open(location);
     for (;;) {
@@ -71,7 +73,7 @@ bool Decoder::serveCommand()
     std::vector<char> payload(header.size);
     if (!receiveAll(channel, payload.data(), payload.size()))
         return false;
-    if (header.kind == static_cast<std::uint32_t>(Command::Open) && !pipeline) {
+    if (header.kind == static_cast<std::uint32_t>(Command::Open) && uri.empty()) {
         open(std::string(payload.begin(), payload.end()));
     } else if (header.kind == static_cast<std::uint32_t>(Command::Seek) && payload.size() == sizeof(SeekRequest)) {
         SeekRequest request;
@@ -81,29 +83,24 @@ bool Decoder::serveCommand()
     return true;
 }
 
-void Decoder::open(const std::string& location)
+void Decoder::build()
 {
-    uri = location;
-    network = engine::isNetworkLocation(uri);
     pipeline = gst_pipeline_new(nullptr);
     bus = gst_element_get_bus(pipeline);
-    GstElement* decodebin = gst_element_factory_make("uridecodebin", nullptr);
+    decodebin = gst_element_factory_make("uridecodebin", nullptr);
     convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement* resample = gst_element_factory_make("audioresample", nullptr);
     filter = gst_element_factory_make("capsfilter", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     if (!decodebin || !convert || !resample || !filter || !sink) {
-        // GStreamer lacks a plugin every decoder needs: nothing can be played, and waiting would not help.
         for (GstElement* made : {decodebin, convert, resample, filter, sink})
             if (made)
                 gst_object_unref(gst_object_ref_sink(made));
+        decodebin = nullptr;
         convert = nullptr;
         filter = nullptr;
-        const std::int32_t result = ResultFormat;
-        send(Reply::Error, &result, sizeof result);
         return;
     }
-    g_object_set(decodebin, "uri", uri.c_str(), nullptr);
     GstCaps* caps = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved");
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
@@ -121,6 +118,19 @@ void Decoder::open(const std::string& location)
     g_signal_connect(decodebin, "pad-added", G_CALLBACK(&Decoder::onPadAdded), this);
     g_signal_connect(decodebin, "source-setup", G_CALLBACK(&Decoder::onSourceSetup), this);
     engine::detail::setUpDecodersIn(pipeline);
+}
+
+void Decoder::open(const std::string& location)
+{
+    uri = location;
+    network = engine::isNetworkLocation(uri);
+    if (!decodebin) {
+        // GStreamer lacks a plugin every decoder needs: nothing can be played, and waiting would not help.
+        const std::int32_t result = ResultFormat;
+        send(Reply::Error, &result, sizeof result);
+        return;
+    }
+    g_object_set(decodebin, "uri", uri.c_str(), nullptr);
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
 }
 
@@ -170,7 +180,7 @@ void Decoder::seek(const SeekRequest& request)
         std::lock_guard lock(seeking);
         pendingMark = request;
     }
-    if (pipeline)
+    if (decodebin && !uri.empty())
         gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                 static_cast<gint64>(request.targetNs));
     // A seek that flushed nothing (it failed, or nothing was linked yet) is answered all the same.

@@ -31,6 +31,7 @@ private:
     static GstPadProbeReturn onSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     bool serveCommand();
+    void build();
     void open(const std::string& uri);
     void seek(const SeekRequest& request);
     void handle(GstMessage* message);
@@ -43,11 +44,12 @@ private:
     int channel;
     std::mutex writing;   // the streaming thread writes audio, the main thread the rest
     GstElement* pipeline = nullptr;
+    GstElement* decodebin = nullptr;   // none when GStreamer lacks a plugin every decoder needs
     GstElement* convert = nullptr;
     GstElement* filter = nullptr;   // the output's caps; the first ones, once told to the player
     GstElement* source = nullptr;
     GstBus* bus = nullptr;
-    std::string uri;
+    std::string uri;   // empty until an open
     bool network = false;
     bool factsSent = false;
     bool errorSent = false;
