@@ -7,9 +7,11 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,17 @@ std::string fixture(const char* extension)
 }
 
 const char* const Formats[] = {"mp3", "flac", "ogg"};
+
+using Clock = std::chrono::steady_clock;
+
+// One slow open on a busy machine moves the mean by milliseconds: the median is given beside it.
+void reportMedian(benchmark::State& state, std::vector<double> milliseconds)
+{
+    if (milliseconds.empty())
+        return;
+    std::nth_element(milliseconds.begin(), milliseconds.begin() + milliseconds.size() / 2, milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+}
 constexpr auto NextDecoderReady = std::chrono::milliseconds(700);
 constexpr int Opens = 15;
 
@@ -29,14 +42,17 @@ void BM_EngineOpenToFirstSample(benchmark::State& state)
     // The program makes its engine at start-up, long before the first Play: its decoder is ready.
     std::this_thread::sleep_for(NextDecoderReady);
     const std::string path = fixture(Formats[state.range(0)]);
+    std::vector<double> opens;
     for (auto _ : state) {
         engine::takeCapturedAudio();
+        const auto asked = Clock::now();
         if (!audio.openAndPlay(path.c_str())) {
             state.SkipWithError("the engine could not open the fixture");
             break;
         }
         while (engine::takeCapturedAudio().samples.empty())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        opens.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
         state.PauseTiming();
         audio.release();
         // Opens come seconds apart when a person plays: the decoder process for the next one has
@@ -44,6 +60,7 @@ void BM_EngineOpenToFirstSample(benchmark::State& state)
         std::this_thread::sleep_for(NextDecoderReady);
         state.ResumeTiming();
     }
+    reportMedian(state, std::move(opens));
     state.SetLabel(Formats[state.range(0)]);
 }
 
@@ -51,7 +68,9 @@ void BM_BarePlaybinOpenToFirstSample(benchmark::State& state)
 {
     gst_init(nullptr, nullptr);
     const std::string uri = "file://" + fixture(Formats[state.range(0)]);
+    std::vector<double> opens;
     for (auto _ : state) {
+        const auto asked = Clock::now();
         GstElement* playbin = gst_element_factory_make("playbin", nullptr);
         GstElement* sink = gst_element_factory_make("appsink", nullptr);
         g_object_set(playbin, "uri", uri.c_str(), "audio-sink", sink, nullptr);
@@ -64,11 +83,13 @@ void BM_BarePlaybinOpenToFirstSample(benchmark::State& state)
             break;
         }
         gst_sample_unref(sample);
+        opens.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
         state.PauseTiming();
         gst_element_set_state(playbin, GST_STATE_NULL);
         gst_object_unref(playbin);
         state.ResumeTiming();
     }
+    reportMedian(state, std::move(opens));
     state.SetLabel(Formats[state.range(0)]);
 }
 

@@ -13,12 +13,14 @@ FIXTURES=$BUILD_DIR/fixtures
 
 echo "== open latency (ms, real time) =="
 "$BUILD_DIR/bench/baselines_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
-    $1 == "name" { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+    $1 == "name" { for (i = 1; i <= NF; ++i) { c = $i; gsub(/"/, "", c); col[c] = i }; next }
     /^"BM_/ { split($1, n, "/"); kind = n[1]; gsub(/"/, "", kind); fmt = $col["label"]; gsub(/"/, "", fmt)
-              t[kind, fmt] = $col["real_time"] }
+              t[kind, fmt] = $col["real_time"]; m[kind, fmt] = $col["median_ms"] }
     END { for (i = 0; i < 3; ++i) { f = i == 0 ? "mp3" : i == 1 ? "flac" : "ogg"
             e = t["BM_EngineOpenToFirstSample", f]; b = t["BM_BarePlaybinOpenToFirstSample", f]
-            printf "%-5s engine %7.2f  bare playbin %7.2f  ratio %5.2f (goal <= 1.1)\n", f, e, b, (b > 0 ? e / b : 0) } }'
+            em = m["BM_EngineOpenToFirstSample", f]; bm = m["BM_BarePlaybinOpenToFirstSample", f]
+            printf "%-5s mean: engine %6.2f  bare playbin %6.2f  ratio %5.2f | median: %6.2f %6.2f ratio %5.2f (goal <= 1.1)\n",
+                   f, e, b, (b > 0 ? e / b : 0), em, bm, (bm > 0 ? em / bm : 0) } }'
 
 echo "== playing: CPU (% of one core) and memory of the player with its decoder processes =="
 stop_started_at_exit
