@@ -9,7 +9,8 @@
 #  - peak RSS of the program (and of the largest of its decoder processes) and PSS of them all, and
 #    of playbin, on each source;
 #  - click -> first sound: Next with a local MP3, OGG or FLAC in the playlist, Play on the station;
-#  - spawn -> first sound: `vellumtrope FILE` against `audacious -p FILE` (when audacious is there);
+#  - spawn -> first sound: `vellumtrope FILE` against `audacious -p FILE` (when audacious is there),
+#    after one untimed start of each, with the medians of the rounds and their ratio;
 #  - close -> process gone: Alt+F4 on the main window while a sound plays.
 # Usage: run.sh BUILD_DIR [PLAYER...]   (several PLAYERs, e.g. an older build, are measured in turn)
 # ROUNDS (default 2) and SECONDS_MEASURED (default 15) tune the length of the run; PARTS (default
@@ -164,27 +165,50 @@ for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac" "$STA
 done
 }
 
+# median N...: the middle one of the numbers (the lower middle of an even count).
+median() { printf "%s\n" "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
 wants spawn && {
 echo "== spawn -> first sound (ms; goal: vellumtrope <= 1.2 x audacious)"
 have_audacious=; command -v audacious >/dev/null && have_audacious=1
+aud() { HOME=$WORK/audacious-home DBUS_SESSION_BUS_ADDRESS=disabled: audacious -p "$1" >/dev/null 2>&1 & aud=$!; _pids+=("$aud"); }
+# A first start of each, not timed: audacious makes its settings then, the player its caches.
+if [ -n "$have_audacious" ]; then aud "$WORK/music60.mp3"; sleep 2; stop_pid_now "$aud"; fi
+for player in "${PLAYERS[@]}"; do
+    (cd "$WORK" && exec "$player" "$WORK/music60.mp3") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned")
+    sleep 2; stop_pid_now "$spawned"
+done
 for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
+    declare -A times=()
     for round in $(seq "$ROUNDS"); do
         if [ -n "$have_audacious" ]; then
             listen_start; t0=${EPOCHREALTIME/./}000   # no process started to read the clock
-            HOME=$WORK/audacious-home DBUS_SESSION_BUS_ADDRESS=disabled: audacious -p "$source" >/dev/null 2>&1 & aud=$!
-            _pids+=("$aud")
-            printf "  %-14s %-22s %5s ms  (load %s)\n" "$(basename "$source")" "audacious -p" "$(listen_ms "$t0")" "$(load)"
+            aud "$source"
+            heard=$(listen_ms "$t0")
+            printf "  %-14s %-22s %5s ms  (load %s)\n" "$(basename "$source")" "audacious -p" "$heard" "$(load)"
+            [ "$heard" = - ] || times[audacious]+=" $heard"
             stop_pid_now "$aud"
         fi
         for player in "${PLAYERS[@]}"; do
             listen_start; t0=${EPOCHREALTIME/./}000   # no process started to read the clock
             (cd "$WORK" && exec "$player" "$source") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned")
-            heard=$(printf "%5s ms" "$(listen_ms "$t0")")
-            [ "$heard" = "    - ms" ] && heard="no sound (this build does not play its command line)"
-            printf "  %-14s %-22s %s  (load %s)\n" "$(basename "$source")" "$(label "$player") FILE" "$heard" "$(load)"
+            heard=$(listen_ms "$t0")
+            shown=$(printf "%5s ms" "$heard")
+            [ "$heard" = - ] && shown="no sound (this build does not play its command line)"
+            [ "$heard" = - ] || times[$player]+=" $heard"
+            printf "  %-14s %-22s %s  (load %s)\n" "$(basename "$source")" "$(label "$player") FILE" "$shown" "$(load)"
             stop_pid_now "$spawned"
         done
     done
+    baseline=; [ -n "${times[audacious]:-}" ] && baseline=$(median ${times[audacious]})
+    for player in "${PLAYERS[@]}"; do
+        [ -n "${times[$player]:-}" ] || continue
+        middle=$(median ${times[$player]})
+        printf "  %-14s %-22s median %5s ms" "$(basename "$source")" "$(label "$player") FILE" "$middle"
+        [ -n "$baseline" ] && printf ", audacious %s ms, ratio %s" "$baseline" "$(awk -v a="$middle" -v b="$baseline" 'BEGIN { printf "%.2f", a / b }')"
+        echo
+    done
+    unset times
 done
 [ -n "$have_audacious" ] || echo "  audacious is not installed (scripts/setup.sh audacious): no baseline"
 }
