@@ -165,8 +165,8 @@ for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac" "$STA
 done
 }
 
-# median N...: the middle one of the numbers (the lower middle of an even count).
-median() { printf "%s\n" "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+# median N...: the middle one of the numbers; of an even count, the mean of the middle two.
+median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 wants spawn && {
 echo "== spawn -> first sound (ms; goal: vellumtrope <= 1.2 x audacious)"
