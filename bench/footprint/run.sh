@@ -171,13 +171,12 @@ median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 
 wants spawn && {
 echo "== spawn -> first sound (ms; goal: vellumtrope <= 1.2 x audacious)"
 have_audacious=; command -v audacious >/dev/null && have_audacious=1
+# aud FILE / spawn PLAYER FILE: started in the background, $aud / $spawned their process.
 aud() { HOME=$WORK/audacious-home DBUS_SESSION_BUS_ADDRESS=disabled: audacious -p "$1" >/dev/null 2>&1 & aud=$!; _pids+=("$aud"); }
+spawn() { (cd "$WORK" && exec "$1" "$2") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned"); }
 # A first start of each, not timed: audacious makes its settings then, the player its caches.
 if [ -n "$have_audacious" ]; then aud "$WORK/music60.mp3"; sleep 2; stop_pid_now "$aud"; fi
-for player in "${PLAYERS[@]}"; do
-    (cd "$WORK" && exec "$player" "$WORK/music60.mp3") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned")
-    sleep 2; stop_pid_now "$spawned"
-done
+for player in "${PLAYERS[@]}"; do spawn "$player" "$WORK/music60.mp3"; sleep 2; stop_pid_now "$spawned"; done
 for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
     declare -A times=()
     for round in $(seq "$ROUNDS"); do
@@ -191,7 +190,7 @@ for source in "$WORK/music60.mp3" "$WORK/music60.ogg" "$WORK/music60.flac"; do
         fi
         for player in "${PLAYERS[@]}"; do
             listen_start; t0=${EPOCHREALTIME/./}000   # no process started to read the clock
-            (cd "$WORK" && exec "$player" "$source") >/dev/null 2>&1 & spawned=$!; _pids+=("$spawned")
+            spawn "$player" "$source"
             heard=$(listen_ms "$t0")
             shown=$(printf "%5s ms" "$heard")
             [ "$heard" = - ] && shown="no sound (this build does not play its command line)"
