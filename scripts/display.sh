@@ -16,7 +16,9 @@ start() {
     mkdir -p "$DISPLAY_DIR"
     rm -f "$NUMBER"
     # Xvfb picks the first free number itself and writes it to the given descriptor once ready.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$NUMBER" </dev/null >"$DISPLAY_DIR/xvfb.log" 2>&1 &
+    # -noreset: by default it resets when its last client leaves, and drops whoever connects then
+    # (a window manager started right after a probe failed to open the display).
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$NUMBER" </dev/null >"$DISPLAY_DIR/xvfb.log" 2>&1 &
     echo $! > "$XVFB_PID"
     wait_until 100 answers || { echo "Xvfb did not start (see $DISPLAY_DIR/xvfb.log)" >&2; exit 1; }
 }
