@@ -41,7 +41,7 @@ enum class Reply : std::uint32_t {
 // Player → factory.
 enum class Start : char {
     Ready = 0,   // forked from the factory's own GStreamer, set up and loaded once for every decoder
-    Fresh,       // an open waits for it now: forked at once, it sets up GStreamer by itself
+    Fresh,       // an open waits for it now: forked once GStreamer itself is set up, it loads what it needs
 };
 
 struct Header {

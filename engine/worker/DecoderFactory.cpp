@@ -61,11 +61,13 @@ bool DecoderFactory::serveRequest()
     if (fds[0] < 0 || fds[1] < 0) {
         sendDescriptors(control, 0, nullptr, 0);   // a request no decoder can start from
     } else {
-        // Set up on the first request that can wait for it: an open that is waiting now would
+        // GStreamer itself before any fork: a decoder needs it at once anyway, and set up here its
+        // memory is shared with every decoder forked later instead of being each one's own.
+        engine::detail::ensureGstInit();
+        // The rest on the first request that can wait for it: an open that is waiting now would
         // pay for it, and the processes would compete for the processor.
         if (static_cast<Start>(start) == Start::Ready && !ready) {
             ready = true;
-            engine::detail::ensureGstInit();
             readyTheUsualElements();
             engine::detail::recordDecoderPlugins();
         }
