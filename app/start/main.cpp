@@ -8,6 +8,7 @@
 #include "engine/spawn/ProgramPath.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/prctl.h>
 
 #include <chrono>
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
 {
     // Started by the `vellumtrope` command, it goes by that name in process lists too.
     prctl(PR_SET_NAME, "vellumtrope");
+    // A dozen threads (windows, bus, sound server, streaming), none of which allocates much: one
+    // pool of memory serves them all, where each would otherwise keep one of its own.
+    mallopt(M_ARENA_MAX, 1);
     // While no other thread runs: it sets the environment.
     engine::useOutputPluginsOnly();
 
