@@ -3,6 +3,7 @@
 #include "engine/DecoderPlugins.h"
 #include "engine/DecoderProtocol.h"
 #include "engine/GstSetup.h"
+#include "engine/worker/IdlePages.h"
 
 #include <gst/gst.h>
 #include <poll.h>
@@ -18,6 +19,9 @@
 
 namespace engine::decoder {
 namespace {
+
+// Long enough to leave the processor to a sound that is starting.
+constexpr int IdleBeforeReleaseMs = 2000;
 
 // Only there to interrupt poll: the ended decoders are reaped right after.
 void onChildEnded(int) {}
@@ -45,8 +49,14 @@ int DecoderFactory::run()
     sigaction(SIGCHLD, &action, nullptr);
     for (;;) {
         pollfd request{control, POLLIN, 0};
-        const int waiting = poll(&request, 1, -1);
+        const int waiting = poll(&request, 1, idleRelease ? IdleBeforeReleaseMs : -1);
         reapEndedDecoders();
+        if (waiting == 0 && idleRelease) {
+            // Readying ran much code this process never runs again. A fork passes on none of these
+            // pages anyway: each decoder maps in from the page cache what it runs itself.
+            releaseUnchangedFilePages();
+            idleRelease = false;
+        }
         if (waiting > 0 && !serveRequest())
             return 0;   // the player is gone; the decoders follow (their parent-death signal)
     }
@@ -68,6 +78,7 @@ bool DecoderFactory::serveRequest()
         // pay for it, and the processes would compete for the processor.
         if (static_cast<Start>(start) == Start::Ready && !ready) {
             ready = true;
+            idleRelease = true;
             readyTheUsualElements();
             engine::detail::recordDecoderPlugins();
         }

@@ -29,6 +29,7 @@ private:
     int control;
     int (*decoder)();
     bool ready = false;
+    bool idleRelease = false;   // once readied, pages to give back when no request has come for a while
 };
 
 } // namespace engine::decoder
