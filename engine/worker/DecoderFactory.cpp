@@ -53,8 +53,10 @@ int DecoderFactory::run()
         reapEndedDecoders();
         if (waiting == 0 && idleRelease) {
             // Readying ran much code this process never runs again. A fork passes on none of these
-            // pages anyway: each decoder maps in from the page cache what it runs itself.
-            releaseUnchangedFilePages();
+            // pages anyway: each decoder maps in from the page cache what it runs itself. Only
+            // while no other thread runs, which could be mapping a library at that very moment.
+            if (onlyThread())
+                releaseUnchangedFilePages();
             idleRelease = false;
         }
         if (waiting > 0 && !serveRequest())
