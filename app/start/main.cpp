@@ -4,6 +4,7 @@
 #include "app/PlayerStart.h"
 #include "app/start/BusNameHold.h"
 #include "engine/AudioEngine.h"
+#include "engine/LibraryPages.h"
 #include "engine/spawn/FileToPlay.h"
 #include "engine/spawn/ProgramPath.h"
 
@@ -30,7 +31,13 @@ RunWindows loadWindows()
         std::fprintf(stderr, "vellumtrope: cannot load the windows: %s\n", dlerror());
         return nullptr;
     }
-    return reinterpret_cast<RunWindows>(dlsym(module, RunWindowsSymbol));
+    const auto run = reinterpret_cast<RunWindows>(dlsym(module, RunWindowsSymbol));
+    // Loading read the toolkit's symbol and relocation tables, some 6 MB the windows never touch
+    // again. Not while the engine's threads run (a file given to play): one could be loading a
+    // plugin at that moment.
+    if (engine::detail::onlyThread())
+        engine::detail::releaseLibraryPages();
+    return run;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "engine/DecoderPlugins.h"
 #include "engine/DecoderProtocol.h"
 #include "engine/GstSetup.h"
-#include "engine/worker/IdlePages.h"
+#include "engine/LibraryPages.h"
 
 #include <gst/gst.h>
 #include <poll.h>
@@ -13,9 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <initializer_list>
-#include <iterator>
 
 namespace engine::decoder {
 namespace {
@@ -25,13 +23,6 @@ constexpr int IdleBeforeReleaseMs = 2000;
 
 // Only there to interrupt poll: the ended decoders are reaped right after.
 void onChildEnded(int) {}
-
-bool onlyThread()
-{
-    std::error_code error;
-    auto tasks = std::filesystem::directory_iterator("/proc/self/task", error);
-    return !error && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
-}
 
 void reapEndedDecoders()
 {
@@ -53,10 +44,9 @@ int DecoderFactory::run()
         reapEndedDecoders();
         if (waiting == 0 && idleRelease) {
             // Readying ran much code this process never runs again. A fork passes on none of these
-            // pages anyway: each decoder maps in from the page cache what it runs itself. Only
-            // while no other thread runs, which could be mapping a library at that very moment.
-            if (onlyThread())
-                releaseUnchangedFilePages();
+            // pages anyway: each decoder maps in from the page cache what it runs itself.
+            if (engine::detail::onlyThread())
+                engine::detail::releaseLibraryPages();
             idleRelease = false;
         }
         if (waiting > 0 && !serveRequest())
@@ -96,7 +86,7 @@ void DecoderFactory::startDecoder(int channel, int errors)
 {
     const pid_t parent = getpid();
     // A fork keeps only the forking thread: GStreamer is safe to use in it only when no other ran.
-    const bool alone = onlyThread();
+    const bool alone = engine::detail::onlyThread();
     const pid_t pid = fork();
     if (pid == 0) {
         close(control);

@@ -1,4 +1,4 @@
-#include "engine/worker/IdlePages.h"
+#include "engine/LibraryPages.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ long residentFileKb()
 // Addresses the loader writes in at start: their page is the process's own, no longer the file's.
 const char* const Names[] = {"volume", "pan", "equaliser"};
 
-TEST(IdlePages, GivesBackUnchangedFilePagesAndKeepsWhatTheLoaderWrote)
+TEST(LibraryPages, GivesBackCodeAndConstantPagesAndKeepsWhatTheLoaderWrote)
 {
     const long before = residentFileKb();
-    engine::decoder::releaseUnchangedFilePages();
+    engine::detail::releaseLibraryPages();
     const long after = residentFileKb();
     ASSERT_GT(before, 0);
     EXPECT_LT(after, before / 2) << before << " kB before, " << after << " kB after";
