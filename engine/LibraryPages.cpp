@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace engine::detail {
 namespace {
@@ -25,7 +27,9 @@ bool patchesItsCode(const dl_phdr_info& object)
     return false;
 }
 
-int releaseReadOnlySegments(dl_phdr_info* object, size_t, void*)
+using Ranges = std::vector<std::pair<unsigned long, unsigned long>>;
+
+int collectReadOnlySegments(dl_phdr_info* object, size_t, void* ranges)
 {
     // The kernel's own object has no file behind it.
     if (object->dlpi_addr == getauxval(AT_SYSINFO_EHDR) || patchesItsCode(*object))
@@ -38,7 +42,7 @@ int releaseReadOnlySegments(dl_phdr_info* object, size_t, void*)
             continue;
         const unsigned long from = (object->dlpi_addr + segment.p_vaddr) & ~(page - 1);
         const unsigned long to = (object->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        static_cast<Ranges*>(ranges)->emplace_back(from, to);
     }
     return 0;
 }
@@ -54,7 +58,11 @@ bool onlyThread()
 
 void releaseLibraryPages()
 {
-    dl_iterate_phdr(&releaseReadOnlySegments, nullptr);
+    // All found first: the headers read on the way lie in these pages too.
+    Ranges ranges;
+    dl_iterate_phdr(&collectReadOnlySegments, &ranges);
+    for (const auto& [from, to] : ranges)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 } // namespace engine::detail
