@@ -5,8 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -27,14 +25,16 @@ bool patchesItsCode(const dl_phdr_info& object)
     return false;
 }
 
-using Ranges = std::vector<std::pair<unsigned long, unsigned long>>;
-
-int collectReadOnlySegments(dl_phdr_info* object, size_t, void* ranges)
+// Called with the loader's list locked, so the object cannot be unloaded (nor another mapped in
+// its place) while its pages are given back.
+int releaseReadOnlySegments(dl_phdr_info* object, size_t, void*)
 {
     // The kernel's own object has no file behind it.
     if (object->dlpi_addr == getauxval(AT_SYSINFO_EHDR) || patchesItsCode(*object))
         return 0;
     const unsigned long page = sysconf(_SC_PAGESIZE);
+    // All found first: the headers read on the way lie in these pages too.
+    std::vector<std::pair<unsigned long, unsigned long>> ranges;
     for (int i = 0; i < object->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = object->dlpi_phdr[i];
         // A writable segment holds what the loader wrote, the relocated read-only tables included.
@@ -42,27 +42,18 @@ int collectReadOnlySegments(dl_phdr_info* object, size_t, void* ranges)
             continue;
         const unsigned long from = (object->dlpi_addr + segment.p_vaddr) & ~(page - 1);
         const unsigned long to = (object->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
-        static_cast<Ranges*>(ranges)->emplace_back(from, to);
+        ranges.emplace_back(from, to);
     }
+    for (const auto& [from, to] : ranges)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     return 0;
 }
 
 } // namespace
 
-bool onlyThread()
-{
-    std::error_code error;
-    auto tasks = std::filesystem::directory_iterator("/proc/self/task", error);
-    return !error && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
-}
-
 void releaseLibraryPages()
 {
-    // All found first: the headers read on the way lie in these pages too.
-    Ranges ranges;
-    dl_iterate_phdr(&collectReadOnlySegments, &ranges);
-    for (const auto& [from, to] : ranges)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    dl_iterate_phdr(&releaseReadOnlySegments, nullptr);
 }
 
 } // namespace engine::detail

@@ -4,12 +4,9 @@
 
 namespace engine::detail {
 
-// Whether this process runs no thread but the calling one.
-bool onlyThread();
-
 // Gives back this process's pages of library code and constant data: they stay in the system's
-// page cache, where a later use finds them, but no longer count as this process's memory. Only
-// while no other thread runs (onlyThread): one could be loading a library at that moment.
+// page cache, where a later use finds them, but no longer count as this process's memory. Safe
+// while other threads run: a page still in use comes back from the page cache at its next touch.
 void releaseLibraryPages();
 
 } // namespace engine::detail

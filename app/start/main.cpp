@@ -33,10 +33,8 @@ RunWindows loadWindows()
     }
     const auto run = reinterpret_cast<RunWindows>(dlsym(module, RunWindowsSymbol));
     // Loading read the toolkit's symbol and relocation tables, some 6 MB the windows never touch
-    // again. Not while the engine's threads run (a file given to play): one could be loading a
-    // plugin at that moment.
-    if (engine::detail::onlyThread())
-        engine::detail::releaseLibraryPages();
+    // again.
+    engine::detail::releaseLibraryPages();
     return run;
 }
 

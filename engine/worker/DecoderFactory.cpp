@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <iterator>
 
 namespace engine::decoder {
 namespace {
@@ -23,6 +25,13 @@ constexpr int IdleBeforeReleaseMs = 2000;
 
 // Only there to interrupt poll: the ended decoders are reaped right after.
 void onChildEnded(int) {}
+
+bool onlyThread()
+{
+    std::error_code error;
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task", error);
+    return !error && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
+}
 
 void reapEndedDecoders()
 {
@@ -45,8 +54,7 @@ int DecoderFactory::run()
         if (waiting == 0 && idleRelease) {
             // Readying ran much code this process never runs again. A fork passes on none of these
             // pages anyway: each decoder maps in from the page cache what it runs itself.
-            if (engine::detail::onlyThread())
-                engine::detail::releaseLibraryPages();
+            engine::detail::releaseLibraryPages();
             idleRelease = false;
         }
         if (waiting > 0 && !serveRequest())
@@ -86,7 +94,7 @@ void DecoderFactory::startDecoder(int channel, int errors)
 {
     const pid_t parent = getpid();
     // A fork keeps only the forking thread: GStreamer is safe to use in it only when no other ran.
-    const bool alone = engine::detail::onlyThread();
+    const bool alone = onlyThread();
     const pid_t pid = fork();
     if (pid == 0) {
         close(control);
