@@ -26,11 +26,13 @@ int driverOnceListed(AudioEngine& audio, const std::string& name, bool present =
 {
     const auto until = std::chrono::steady_clock::now() + 3s;
     do {
-        audio.getDriverListChanges();
         int found = -1;
         for (int index = 0; index < audio.getDriverCount(); ++index)
             if (audio.getDriverName(index) == name)
                 found = index;
+        // Taken in after the list is read, as the mixer's tick does: reading the list may be what
+        // brought the change in, and the engine acts on a change only when it is taken in.
+        audio.getDriverListChanges();
         if ((found >= 0) == present)
             return present ? found : 0;
         playFor(50ms);
