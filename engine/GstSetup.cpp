@@ -2,6 +2,7 @@
 
 #include "engine/EngineApi.h"
 #include "engine/FfmpegGaplessTag.h"
+#include "engine/QuickTypefind.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,7 @@ void ensureGstInit()
         // Otherwise avdec_mp3 (same rank) may win and costs ~140 ms on the first open.
         raiseRank("mpg123audiodec", GST_RANK_PRIMARY + 10);
         dropFfmpegTypefinders();
+        registerQuickTypefind();
         leaveOutPictures();
     });
 }
