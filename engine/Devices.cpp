@@ -249,7 +249,7 @@ void DeviceList::drop(GstDevice* device)
 void DeviceList::changed()
 {
     layouts.clear();
-    takeDefaultSinkChannelsAskedAhead();   // asked of the list before this change
+    forgetDefaultSinkChannelsAskedAhead();   // asked before this change
     ++changeCount;
 }
 
@@ -351,7 +351,7 @@ int DeviceList::channels(const std::string& wanted, const std::function<bool()>&
     const auto known = layouts.find(sink);
     if (known != layouts.end())
         return known->second;
-    if (const int askedAhead = sink.empty() ? takeDefaultSinkChannelsAskedAhead() : -1; askedAhead >= 0)
+    if (const int askedAhead = sink.empty() ? takeDefaultSinkChannelsAskedAhead(wait) : -1; askedAhead >= 0)
         return layouts[sink] = askedAhead;
     auto answer = std::make_shared<std::atomic<int>>(0);
     if (!askServer([answer, sink] { *answer = serverSinkChannels(sink); }, wait))

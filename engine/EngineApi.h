@@ -111,8 +111,9 @@ public:
 // own, which takes megabytes less memory than the full one. The decoder processes keep every plugin.
 void useOutputPluginsOnly();
 
-// Loads what every stream needs and connects to the sound server in the background, so that the
-// first stream starts sooner. Returns at once; later calls do nothing.
+// Loads what every stream needs, connects to the sound server and asks it the default output's
+// layout in the background, so that the first stream starts sooner. Returns at once; later calls
+// do nothing.
 void prepareOutput();
 
 // Has a decoder process start on `location` now, when it is a local file that is about to be

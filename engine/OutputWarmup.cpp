@@ -59,12 +59,12 @@ void prepareOutput()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        detail::askDefaultSinkChannelsAhead();
         // A thread of its own: a sound server that does not answer must not hold the caller.
         std::thread([] {
             detail::ensureGstInit();
             loadPlugins();
             openServerConnection();
-            detail::askDefaultSinkChannelsAhead();
         }).detach();
     });
 }

@@ -1,6 +1,7 @@
 // Asks the sound server how many channels one of its sinks has (GStreamer does not tell).
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine::detail {
@@ -9,9 +10,13 @@ namespace engine::detail {
 // answer within a second or has no such sink.
 int serverSinkChannels(const std::string& sinkName);
 
-// Asks for the default sink's channel count now (on a thread that may wait), so that the first
-// open finds it ready; takeDefaultSinkChannelsAskedAhead() hands it over once, -1 when none is.
+// Asks for the default sink's channel count now, on a thread of its own, so that the first open
+// finds it ready or on its way (it needs nothing of GStreamer, so it starts at once).
 void askDefaultSinkChannelsAhead();
-int takeDefaultSinkChannelsAskedAhead();
+// The count asked ahead, handed over once: one still on its way is waited for, calling `wait`
+// meanwhile (which gives up by answering false). -1 when none was asked, or given up.
+int takeDefaultSinkChannelsAskedAhead(const std::function<bool()>& wait = {});
+// What was asked ahead no longer holds (the devices changed): it is never handed over.
+void forgetDefaultSinkChannelsAskedAhead();
 
 } // namespace engine::detail

@@ -5,6 +5,7 @@
 #include "engine/DecoderProcess.h"
 #include "engine/GstSetup.h"
 #include "engine/Objects.h"
+#include "engine/ServerSinkLayout.h"
 
 #include <glib.h>
 
@@ -40,8 +41,13 @@ DeviceList& currentDevices()
 // The default layout is the device's own: its channel count, where the device can tell.
 int outputChannels(const SystemObject& system, const std::function<bool()>& wait)
 {
-    if (system.speakerMode == SpeakerDefault && !captureEnabled())
+    if (system.speakerMode == SpeakerDefault && !captureEnabled()) {
+        // The default output's layout asked ahead spares the first open the device list.
+        if (system.playingOn.empty())
+            if (const int askedAhead = takeDefaultSinkChannelsAskedAhead(wait); askedAhead >= 0)
+                return askedAhead;
         return deviceList().channels(system.driver, wait);
+    }
     return channelsFor(system.speakerMode);
 }
 

@@ -60,6 +60,8 @@ int main(int argc, char** argv)
     // sounds at once unless a player runs already, which is then handed the file.
     const std::string file = engine::detail::fileToPlay(argc, argv);
     if (engine::openAhead(file)) {
+        // Side by side with what follows: the sound server's answers come while this thread works.
+        engine::prepareOutput();
         if (hold.take(PlayerBusName) != BusNameHold::Result::NotHeld) {
             engine.emplace([&tellUser](const std::string& text) {
                 if (tellUser)
@@ -69,7 +71,6 @@ int main(int argc, char** argv)
             start.engine = &*engine;
             start.tellUser = &tellUser;
         }
-        engine::prepareOutput();
     }
     start.nameAsked = [&hold] { hold.release(); };
 

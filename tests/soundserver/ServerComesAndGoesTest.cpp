@@ -34,13 +34,13 @@ public:
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;
 
-    // Sinks as (name, description).
-    bool start(const std::vector<std::pair<std::string, std::string>>& sinks)
+    // Sinks as (name, description), the first the default, each of `channels`.
+    bool start(const std::vector<std::pair<std::string, std::string>>& sinks, int channels = 2)
     {
         std::ofstream script(root + "/server.pa");
         script << "load-module module-native-protocol-unix auth-anonymous=1\n";
         for (const auto& [name, description] : sinks)
-            script << "load-module module-null-sink sink_name=" << name << " rate=44100 channels=2"
+            script << "load-module module-null-sink sink_name=" << name << " rate=44100 channels=" << channels
                    << " sink_properties=device.description=" << description << "\n";
         script << "set-default-sink " << sinks.front().first << "\n";
         script.close();
@@ -146,6 +146,21 @@ TEST_F(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
     ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
     ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
     EXPECT_EQ(sinkInputsOnceThey({{"second", 2}}), (std::vector<SinkInput>{{"second", 2}}));
+    system.release();
+}
+
+// The default sink's layout is asked as the player starts, side by side with its first open,
+// which must then play in that layout.
+TEST_F(SoundServerComesAndGoes, TheFirstOpenPlaysInTheLayoutOfTheDefaultSinkAskedAhead)
+{
+    ASSERT_TRUE(server.start({{"surround", "Surround"}}, 6));
+    engine::prepareOutput();
+    ASSERT_NO_FATAL_FAILURE(startSystem(system));
+    engine::Sound sound;
+    engine::Channel channel;
+    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
+    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
+    EXPECT_EQ(sinkInputsOnceThey({{"surround", 6}}), (std::vector<SinkInput>{{"surround", 6}}));
     system.release();
 }
 
