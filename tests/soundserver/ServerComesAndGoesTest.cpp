@@ -65,15 +65,22 @@ private:
     std::string root;
 };
 
+// A sound started on `system`: it must reach the server as this process's one stream, `heard`.
+engine::Channel playsAs(engine::System system, const SinkInput& heard, const char* when = "")
+{
+    engine::Sound sound;
+    engine::Channel channel;
+    EXPECT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk) << when;
+    EXPECT_EQ(system.playSound(sound, false, &channel), engine::ResultOk) << when;
+    EXPECT_EQ(sinkInputsOnceThey({heard}), (std::vector<SinkInput>{heard})) << when;
+    return channel;
+}
+
 // A sound on the default output: it must reach the server as this process's stream on `sink`, and
 // end once the server goes.
 void playsUntilTheServerGoes(engine::System system, OwnServer& server, const std::string& sink, const char* when)
 {
-    engine::Sound sound;
-    engine::Channel channel;
-    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk) << when;
-    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk) << when;
-    EXPECT_EQ(sinkInputsOnceThey({{sink, 2}}), (std::vector<SinkInput>{{sink, 2}})) << when;
+    const engine::Channel channel = playsAs(system, {sink, 2}, when);
     server.stop();
     EXPECT_TRUE(waitForEnd(channel, 5s)) << when << ": the sound played on after the server went";
 }
@@ -141,11 +148,7 @@ TEST_F(SoundServerComesAndGoes, ItsSinksAreListedAfreshAndSoundsEndWhenItGoes)
     const int second = driverNamed(system, "Second");
     ASSERT_GT(second, 0) << "a sink of the restarted server";
     ASSERT_EQ(system.setDriver(second), engine::ResultOk);
-    engine::Sound sound;
-    engine::Channel channel;
-    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
-    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
-    EXPECT_EQ(sinkInputsOnceThey({{"second", 2}}), (std::vector<SinkInput>{{"second", 2}}));
+    playsAs(system, {"second", 2});
     system.release();
 }
 
@@ -156,11 +159,7 @@ TEST_F(SoundServerComesAndGoes, TheFirstOpenPlaysInTheLayoutOfTheDefaultSinkAske
     ASSERT_TRUE(server.start({{"surround", "Surround"}}, 6));
     engine::prepareOutput();
     ASSERT_NO_FATAL_FAILURE(startSystem(system));
-    engine::Sound sound;
-    engine::Channel channel;
-    ASSERT_EQ(system.createStream(fixture("tone440-20s.mp3").c_str(), &sound), engine::ResultOk);
-    ASSERT_EQ(system.playSound(sound, false, &channel), engine::ResultOk);
-    EXPECT_EQ(sinkInputsOnceThey({{"surround", 6}}), (std::vector<SinkInput>{{"surround", 6}}));
+    playsAs(system, {"surround", 6});
     system.release();
 }
 
