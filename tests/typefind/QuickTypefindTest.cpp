@@ -1,7 +1,7 @@
 // The typefinder that names the usual formats from their first bytes, so that a decoder starting
 // cold need not load GStreamer's plugin of all typefinders: it must name them exactly as that plugin
 // does, be asked before any of its typefinders, and leave every doubt to them.
-#include "EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include "engine/GstSetup.h"
 #include "engine/QuickTypefind.h"
