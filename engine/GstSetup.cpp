@@ -1,5 +1,6 @@
 #include "engine/GstSetup.h"
 
+#include "engine/DecoderPlugins.h"
 #include "engine/EngineApi.h"
 #include "engine/FfmpegGaplessTag.h"
 #include "engine/QuickTypefind.h"
@@ -107,11 +108,61 @@ void limitPlugins(const char* registryName, const std::string& plugins)
     setenv(PluginsVariable, plugins.c_str(), 1);
 }
 
+namespace {
+
+// GStreamer checks its registry against every plugin file at each start, some 260 of them here.
+// Beside a registry of ours is kept what the plugins were when it was last checked: their folders
+// and the plugins it may load. While those are the same, the check is skipped.
+std::string checkedStateFile(const std::string& registry)
+{
+    return registry + ".checked";
+}
+
+std::string pluginsState()
+{
+    const char* allowed = std::getenv(PluginsVariable);
+    return pluginFoldersStamp() + "allowed " + (allowed ? allowed : "") + "\n";
+}
+
+bool fileHolds(const std::string& path, const std::string& expected)
+{
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
+        return false;
+    const bool same = std::string(contents, length) == expected;
+    g_free(contents);
+    return same;
+}
+
+void initGst(bool skipRegistryCheck)
+{
+    char program[] = "vellumtrope";
+    char skip[] = "--gst-disable-registry-update";
+    char* arguments[] = {program, skip, nullptr};
+    int count = skipRegistryCheck ? 2 : 1;
+    char** list = arguments;
+    gst_init(&count, &list);
+}
+
+} // namespace
+
 void ensureGstInit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        gst_init(nullptr, nullptr);
+        const char* named = std::getenv(RegistryVariable);
+        const std::string registry = named ? named : "";
+        // A registry the user chose, or an update the user asked for, is GStreamer's to check.
+        const bool ours = !registry.empty() && registry.starts_with(inProgramCache(""))
+                          && !std::getenv("GST_REGISTRY_UPDATE");
+        const std::string state = ours ? pluginsState() : std::string();
+        const bool checked = ours && fileHolds(checkedStateFile(registry), state);
+        initGst(checked);
+        // Written only once GStreamer has checked the registry, and written it anew if it changed.
+        if (ours && !checked)
+            g_file_set_contents(checkedStateFile(registry).c_str(), state.c_str(), static_cast<gssize>(state.size()),
+                                nullptr);
         // Otherwise avdec_mp3 (same rank) may win and costs ~140 ms on the first open.
         raiseRank("mpg123audiodec", GST_RANK_PRIMARY + 10);
         dropFfmpegTypefinders();

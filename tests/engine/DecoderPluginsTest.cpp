@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -25,6 +26,26 @@ struct TempFolder {
         path = mkdtemp(pattern.data());
     }
     ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+// An environment variable set for a test's length, then as it was.
+struct SetVariable {
+    std::string name;
+    std::optional<std::string> kept;
+    SetVariable(const char* variable, const std::string& value) : name(variable)
+    {
+        if (const char* before = std::getenv(variable))
+            kept = before;
+        set(value);
+    }
+    void set(const std::string& value) { setenv(name.c_str(), value.c_str(), 1); }
+    ~SetVariable()
+    {
+        if (kept)
+            setenv(name.c_str(), kept->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
 };
 
 // The names on the file's last line.
@@ -89,13 +110,36 @@ TEST(DecoderPlugins, AListThatDoesNotFitTodaysPluginsIsLearntAgain)
     }
 }
 
+// GStreamer's look at every plugin file is skipped while the plugins are as they were when it last
+// looked; once they change, it looks again.
+TEST(DecoderPlugins, ARegistryCheckedAgainstTodaysPluginsIsNotCheckedAgainUntilTheyChange)
+{
+    TempFolder cache, plugins;
+    const SetVariable pluginPath("GST_PLUGIN_PATH_1_0", plugins.path);
+    const std::string checked = cache.path + "/vellumtrope/gstreamer-decoder-registry.bin.checked";
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    const auto checkedAgain = [&] {
+        struct stat status{};
+        return stat(checked.c_str(), &status) == 0 && status.st_mtim.tv_sec != past[0].tv_sec;
+    };
+
+    factoryRecordIn(cache.path);   // learns the list from every plugin
+    factoryRecordIn(cache.path);   // sets up the limited registry: GStreamer checks it
+    ASSERT_TRUE(checkedAgain()) << "no record of the check";
+    ASSERT_EQ(utimensat(AT_FDCWD, checked.c_str(), past, 0), 0);
+    factoryRecordIn(cache.path);
+    EXPECT_FALSE(checkedAgain()) << "checked again with nothing changed";
+
+    std::ofstream(plugins.path + "/libgstnew.so") << "";
+    factoryRecordIn(cache.path);   // a plugin folder changed: the list is learnt again
+    factoryRecordIn(cache.path);
+    EXPECT_TRUE(checkedAgain()) << "not checked again after a plugin folder changed";
+}
+
 TEST(DecoderPlugins, TheStampChangesWithThePluginFolders)
 {
     TempFolder first, second;
-    const char* variable = "GST_PLUGIN_PATH_1_0";
-    const char* kept = std::getenv(variable);
-    const std::string keptValue = kept ? kept : "";
-    setenv(variable, first.path.c_str(), 1);
+    SetVariable pluginPath("GST_PLUGIN_PATH_1_0", first.path);
     // Older than anything written now, whatever the clock's grain.
     const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, first.path.c_str(), past, 0), 0);
@@ -105,13 +149,8 @@ TEST(DecoderPlugins, TheStampChangesWithThePluginFolders)
     std::ofstream(first.path + "/libgstnew.so") << "";
     const std::string added = engine::detail::pluginFoldersStamp();
     EXPECT_NE(added, before) << "a plugin added";
-    setenv(variable, second.path.c_str(), 1);
+    pluginPath.set(second.path);
     EXPECT_NE(engine::detail::pluginFoldersStamp(), added) << "another folder named";
-
-    if (kept)
-        setenv(variable, keptValue.c_str(), 1);
-    else
-        unsetenv(variable);
 }
 
 } // namespace
