@@ -90,6 +90,11 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int last, void* data)
 
 } // namespace
 
+void loadServerLibrary()
+{
+    pulse();
+}
+
 int serverSinkChannels(const std::string& sinkName)
 {
     const Pulse* const library = pulse();

@@ -6,6 +6,9 @@
 
 namespace engine::detail {
 
+// Loads the sound server's client library now; otherwise it loads at the first question.
+void loadServerLibrary();
+
 // The sink's channel count (`sinkName` empty: the server's default sink); 0 when the server does not
 // answer within a second or has no such sink.
 int serverSinkChannels(const std::string& sinkName);

@@ -5,6 +5,7 @@
 #include "app/start/BusNameHold.h"
 #include "engine/AudioEngine.h"
 #include "engine/LibraryPages.h"
+#include "engine/ServerSinkLayout.h"
 #include "engine/spawn/FileToPlay.h"
 #include "engine/spawn/ProgramPath.h"
 
@@ -72,6 +73,9 @@ int main(int argc, char** argv)
             start.tellUser = &tellUser;
         }
     }
+    // Loaded before the windows' libraries (a sound started ahead has loaded it already, beside its
+    // first open), so that the pages its loading read are given back with theirs.
+    engine::detail::loadServerLibrary();
     start.nameAsked = [&hold] { hold.release(); };
 
     const RunWindows runWindows = loadWindows();
