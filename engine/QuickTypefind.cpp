@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -47,14 +48,14 @@ bool isOggAudio(const PeekBytes& peek)
     const std::uint8_t* packet = peek(PageHeader + segments, 8);
     if (!lacing || !packet)
         return false;
-    bool audio = false;
-    for (const char* codec : {"\x01vorbis", "OpusHead", "\x7F" "FLAC"})
-        audio = audio || startsWith(packet, codec);
+    const auto codecs = {"\x01vorbis", "OpusHead", "\x7F" "FLAC"};
+    if (std::none_of(codecs.begin(), codecs.end(), [packet](const char* codec) { return startsWith(packet, codec); }))
+        return false;
     std::uint32_t next = PageHeader + segments;
     for (std::uint32_t i = 0; i < segments; ++i)
         next += lacing[i];
     const std::uint8_t* second = peek(next, PageHeader);
-    return audio && startsWith(second, "OggS") && !(second[5] & StreamStart);
+    return startsWith(second, "OggS") && !(second[5] & StreamStart);
 }
 
 struct MpegFrame {
@@ -105,8 +106,10 @@ int mpegLayer(const PeekBytes& peek)
     if (!id3v1 || !ape || startsWith(id3v1, "TAG") || startsWith(ape, "APETAGEX"))
         return 0;
     const MpegFrame first = mpegFrame(peek(0, 4));
-    std::int64_t at = 0;
-    for (int i = 0; i < MpegFramesNeeded; ++i) {
+    if (first.bytes == 0)
+        return 0;
+    std::int64_t at = first.bytes;
+    for (int i = 1; i < MpegFramesNeeded; ++i) {
         const MpegFrame frame = mpegFrame(peek(at, 4));
         if (frame.bytes == 0 || frame.version != first.version || frame.layer != first.layer
             || frame.rate != first.rate)
